@@ -1,0 +1,126 @@
+#pragma once
+// The composition in memory: the loops memory, the sixteen track event lists,
+// the working copies the players and editors use, the per-track play state
+// and the composition settings. One instance, owned by the application (or
+// by a test, or by the command-line tool), passed by reference.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/loop_record.h"
+#include "engine/track_event.h"
+
+namespace sonavine {
+
+class Shell;
+class ProgramFile;
+
+inline constexpr int kSlots = 100;
+inline constexpr int kControllers = 96;
+inline constexpr int kPathBytes = 78;  // 77 characters and the terminating zero
+
+// One slot of the loops memory. Both blocks exist only after the first store.
+struct LoopSlot {
+  std::unique_ptr<LoopRecord> loop;
+  std::unique_ptr<NotesFilter> filter;
+};
+
+struct TrackEventList {
+  std::unique_ptr<std::array<TrackEvent, kEventsPerTrack>> block;
+  int16_t lastEventIndex = -1;
+};
+
+struct TrackPlayState {
+  int16_t active = 0;
+  int16_t unitDue = 0;
+  uint16_t msCounter = 0;
+  uint16_t unitDuration = 0;
+  int16_t sweptDuration = 0;
+  int16_t sweepStep = 0;
+  int16_t position = 0;
+  int16_t direction = 0;
+  int16_t lastValue = 0;
+  int16_t soundingNote = -1;
+  int16_t velocity = 127;
+  int16_t nextEventIndex = -1;
+  EventTime nextEventTime;
+};
+
+class CompositionModel {
+ public:
+  CompositionModel(Shell& shell, ProgramFile& file);
+
+  // --- loops memory and working copies
+  std::array<LoopSlot, kSlots> slots;
+  std::array<LoopRecord, kTracks> workingLoops;
+  std::array<NotesFilter, kTracks> workingFilters;
+  NotesFilter filterEditCopy;
+
+  // --- tracks
+  std::array<TrackEventList, kTracks> tracks;
+  std::array<TrackPlayState, kTracks> playStates;
+  TrackEvent currentEvent;
+
+  // --- composition settings and shared values
+  uint16_t tempo = 240;
+  int16_t timeBase = 240;
+  int16_t sendProgramChange = 1;
+  int16_t sendStart = 0;
+  int16_t sendStop = 0;
+  int16_t sendClock = 0;
+  int32_t totalTenths = 1800;
+  EventTime totalTime = tenthsToTime(1800);
+  EventTime playPosition;
+  EventTime promptTime;
+  int16_t cursorX = 0;
+  int16_t playingComposition = 0;
+  int16_t recordMidiFile = 0;
+  int16_t outputChoice = 0;
+  std::array<int16_t, kControllers> controllerDefaults;
+  uint16_t volumePercent = 100;
+  int16_t testController = 1;
+  int16_t testNote = 64;
+  int16_t testChannel = 0;
+  int16_t testProgram = 7;
+  int16_t lastResetChannel = 15;
+  int16_t currentSlot = -1;
+  int16_t pianoNote = -1;
+  char compositionPath[kPathBytes] = {};
+
+  // --- operations
+  bool loadLoop(int slot, int track);
+  void storeLoop(int track, int slot);
+  bool readEvent(int track, int index);
+  int16_t findEventAt(int track, const EventTime& time);
+  void insertEvent(int track, int16_t code, const EventTime& time);
+  void deleteEvent(int track, int index);
+  void insertSyncTop(int track, int otherTrack);
+  void initComposition();
+  void clearComposition();
+  // Closes the MIDI output through the hook below, then frees every block.
+  void releaseComposition();
+
+  // Fills working copy 0 with a new loop, as the toolbar's new-loop command does.
+  void newLoop();
+
+  // Creates a zero-filled block; false (after reporting the memory problem)
+  // when the allocation fails. Used by the loaders too.
+  bool createLoopBlock(int slot);
+  bool createFilterBlock(int slot);
+  bool createEventBlock(int track);
+
+  // Called by releaseComposition to close the MIDI output, when one is attached.
+  std::function<void()> closeOutput;
+  // Lets a test make block creation fail.
+  std::function<bool()> allocationFails;
+
+  Shell& shell;
+  ProgramFile& file;
+
+ private:
+  bool allocationRefused();
+};
+
+}  // namespace sonavine

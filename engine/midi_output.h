@@ -1,0 +1,70 @@
+#pragma once
+// The program's one MIDI output: discovery, switching between the internal
+// synthesiser and the MIDI port, the sending operations and the volume.
+// One instance, owned by the application; it owns the open device and uses
+// the model's settings, the recorder and the device list by reference.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/midi_device.h"
+
+namespace sonavine {
+
+class CompositionModel;
+class Recorder;
+class Shell;
+
+class MidiOutput {
+ public:
+  MidiOutput(CompositionModel& model, Shell& shell, OutputList& outputs, Recorder* recorder);
+
+  int16_t midiPortPresent = 0;
+  int16_t synthPresent = 0;
+  uint16_t midiPortId = 0;
+  uint16_t synthId = 0;
+  int16_t volumeAvailable = 0;
+  std::array<uint8_t, 16> messageBuffer{};
+  std::array<uint8_t, 2> recordData{};
+
+  void sendMessage(int count);
+  void noteOn(int channel, int note, int velocity);
+  void noteOff(int channel, int note);
+  void controlChange(int controller, int channel, int value);
+  void programChange(int channel, int program);
+  void startMessage();
+  void stopMessage();
+  void clockMessage();
+  void sendControllerDefaults();
+
+  void findOutputs();
+  void selectInternalOutput();
+  void selectMidiPort();
+  // Start-up: opens the output remembered in outputChoice, when a device is present.
+  void openRememberedOutput();
+  void refreshVolume();
+  void setVolume();
+  // Closes the open device, if any.
+  void closeOutput();
+  bool isOpen() const { return device_ != nullptr; }
+
+  // The moment the next messages are meant for; the play loop sets it before
+  // each pass, 0 means "now".
+  MidiMoment moment = 0;
+
+  // Wiring to the windows and the configuration file; each may stay empty.
+  std::function<void(bool internalChecked, bool portChecked)> checkMenu;
+  std::function<void(int position)> setVolumeScroll;
+  std::function<void(int16_t outputChoice)> saveOutputChoice;
+
+ private:
+  CompositionModel& model_;
+  Shell& shell_;
+  OutputList& outputs_;
+  Recorder* recorder_;
+  std::unique_ptr<MidiDevice> device_;
+};
+
+}  // namespace sonavine

@@ -1,0 +1,37 @@
+#pragma once
+// The one file the program holds open at a time. File operations open,
+// use and close it within one call; the error reports close it before they
+// speak. One instance, owned by the application.
+
+#include <cstdio>
+#include <string>
+
+namespace sonavine {
+
+class ProgramFile {
+ public:
+  enum class Mode { Read, ReadWrite, Create };
+
+  ProgramFile() = default;
+  ProgramFile(const ProgramFile&) = delete;
+  ProgramFile& operator=(const ProgramFile&) = delete;
+  ~ProgramFile() { close(); }
+
+  // Opens path (closing any file open before); false when it cannot.
+  bool open(const std::string& path, Mode mode);
+  bool isOpen() const { return handle_ != nullptr; }
+  // Reads up to count bytes; returns how many arrived.
+  size_t read(void* buffer, size_t count);
+  // Writes count bytes; returns how many were written.
+  size_t write(const void* data, size_t count);
+  // Moves to offset; returns the position reached, or -1.
+  long seek(long offset);
+  // Flushes to the device; false on failure.
+  bool flush();
+  void close();
+
+ private:
+  std::FILE* handle_ = nullptr;
+};
+
+}  // namespace sonavine

@@ -1,0 +1,43 @@
+#pragma once
+// The Shell: what the core asks of the windowing platform. The desktop program
+// implements it with Qt message boxes; tests and the command-line tool use
+// their own. The core owns no Shell, it is handed one by reference.
+
+#include <string>
+
+namespace sonavine {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo };
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+// Who owns a box: the active window (application-modal), a given dialog, or
+// nobody (task-modal, the file and disk reports).
+enum class MessageOwner { ActiveWindow, Dialog, None };
+
+struct Message {
+  std::string text;
+  std::string caption;
+  MessageIcon icon = MessageIcon::None;
+  MessageButtons buttons = MessageButtons::Ok;
+  MessageOwner owner = MessageOwner::ActiveWindow;
+};
+
+// The caption of the program's warning, question and information boxes.
+inline constexpr const char* kAppTitle = "Sonavine Shareware 1.41";
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // Shows a modal message box and returns the button chosen.
+  virtual MessageAnswer message(const Message& message) = 0;
+  // The system's default beep, for a refused action.
+  virtual void beep() = 0;
+  virtual void waitCursor() = 0;
+  virtual void arrowCursor() = 0;
+  // After a memory problem the user may ask to restart; here that means a
+  // clean quit of the program.
+  virtual void requestRestart() = 0;
+};
+
+}  // namespace sonavine
