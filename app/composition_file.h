@@ -1,0 +1,25 @@
+#pragma once
+// The composition file (".SON"): the file-name rule, loading and saving.
+// Works on the model by reference; owns nothing.
+
+#include <string>
+
+namespace sonavine {
+
+class CompositionModel;
+class ConfigurationFile;
+
+// The file-name rule, checked on an upper-cased copy; the name itself is
+// left as typed. Shows "Bad file name" and returns false on rejection.
+bool checkFileName(CompositionModel& model, const std::string& name);
+
+// Replaces the composition in memory by the file's content. When config is
+// given, a successful load records the path in it (the command-line tool
+// passes none).
+void loadComposition(CompositionModel& model, const std::string& path, ConfigurationFile* config);
+
+// Writes the composition; the previous file is replaced only once the new
+// one is complete.
+void saveComposition(CompositionModel& model, const std::string& path);
+
+}  // namespace sonavine
