@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
       // Slow pad chords, two seconds each.
       {"Pads", kNotes, 2, 89, {kTokenCosZ, kTokenTimes, kTokenY}, 100, 100, 0, 6.28, 8, 55, 67, 200, 200, 0, 0, 0,
        cMajor},
-      // The pads wander between left and right.
-      {"Pan", kControl, 2, 10, {kTokenSinZ, kTokenTimes, kTokenY}, 100, 100, 0, 6.28, 40, 2560, 13824, 10, 10, 0, 0,
+      // The pads wander between left and right (pan 20 to 108).
+      {"Pan", kControl, 2, 10, {kTokenSinZ, kTokenTimes, kTokenY}, 100, 100, 0, 6.28, 40, 5120, 27648, 10, 10, 0, 0,
        0, {}},
       // Vibraphone figures that slow down and loosen up.
       {"Bells", kNotes, 3, 11,
