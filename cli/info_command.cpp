@@ -85,7 +85,11 @@ void printLoops(const CompositionModel& m, std::ostream& out) {
 std::string eventText(const CompositionModel& m, int16_t code) {
   if (code >= 0 && code < kSlots) {
     const auto& loop = m.slots[code].loop;
-    return "loop " + std::to_string(code) + (loop ? " " + loopName(*loop) : " (empty slot)");
+    std::string text = "loop ";
+    text += std::to_string(code);
+    text += ' ';
+    text += loop ? loopName(*loop) : "(empty slot)";
+    return text;
   }
   if (code == kSilenceCode) return "silence";
   if (code >= kFirstSyncCode && code <= kLastSyncCode)
