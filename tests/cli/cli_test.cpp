@@ -134,5 +134,38 @@ TEST_F(CliTest, FailuresExitNonZeroWithTheProgramsMessages) {
   EXPECT_FALSE(std::filesystem::exists("Sonavine.CFA"));
 }
 
+TEST_F(CliTest, DamagedLoopRecordIsShownAndComputedSafely) {
+  writeComposition("good.son");
+  std::string bytes = testing::readText("good.son");
+  const size_t loop = 10 + 3 * 3 + 3;  // slot 3's record, behind three empty tags and its own
+  auto put16 = [&](size_t at, int16_t v) {
+    bytes[loop + at] = char(v & 0xff);
+    bytes[loop + at + 1] = char((v >> 8) & 0xff);
+  };
+  bytes.replace(loop, 10, "Name\x01\xe9xxxx");  // unterminated, with unprintable bytes
+  bytes.replace(loop + 10, 77, std::string(77, 'x'));
+  put16(95, 500);             // lastToken past the 32 tokens
+  put16(193, 999);            // units
+  put16(195, 90);             // lowValue above highValue
+  put16(197, 10);
+  bytes.replace(loop + 161, 8, std::string("\0\0\0\0\0\0\xf8\x7f", 8));  // yFrom NaN
+  writeBytes("damaged.son", bytes);
+
+  const auto info = runProgram("quivelda-cli", "info damaged.son");
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_NE(info.out.find("     3 Name??xxxx "), std::string::npos) << info.out;
+
+  const auto table = runProgram("quivelda-cli", "table damaged.son 3");
+  ASSERT_EQ(table.exitCode, 0) << table.err;
+  std::istringstream lines(table.out);
+  std::string word;
+  int units = -1;
+  lines >> word >> units;
+  EXPECT_GE(units, 998);
+  for (int v; lines >> v;) {
+    EXPECT_TRUE(v == 10 || v == 90) << v;
+  }
+}
+
 }  // namespace
 }  // namespace sonavine
