@@ -19,7 +19,7 @@
 
 namespace sonavine {
 
-class ButtonPictures {
+class Q_DECL_EXPORT ButtonPictures {
  public:
   // Loads the pictures for controlId from picturesDirectory (and the fallbacks).
   static ButtonPictures load(int controlId, const QString& picturesDirectory);

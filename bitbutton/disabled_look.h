@@ -9,6 +9,6 @@ namespace sonavine {
 // where the pattern is black the picture shows darkened by the grey, where it
 // is white the pixel is plain grey. A null pattern stands for the usual
 // one-pixel black and white checkerboard.
-QImage greyedPicture(const QImage& picture, const QImage& pattern);
+Q_DECL_EXPORT QImage greyedPicture(const QImage& picture, const QImage& pattern);
 
 }  // namespace sonavine

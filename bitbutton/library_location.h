@@ -7,9 +7,9 @@ namespace sonavine {
 
 // The directory holding libavinedll.so itself (found with dladdr), so the
 // pictures travel with the library wherever it is installed or built.
-QString libraryDirectory();
+Q_DECL_EXPORT QString libraryDirectory();
 
 // "<libraryDirectory()>/pictures": the build copies resources/pictures there.
-QString libraryPicturesDirectory();
+Q_DECL_EXPORT QString libraryPicturesDirectory();
 
 }  // namespace sonavine
