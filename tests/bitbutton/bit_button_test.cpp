@@ -98,9 +98,19 @@ TEST(BitButtonMouse, OneClickPerCompletedPress) {
        0},
       {"double-click is two presses",
        [](BitButton* b) {
-         // What a real double-click delivers: press, release, double-click, release.
+         // The second press may come as a double-click event alone ...
          sendButton(b, QEvent::MouseButtonPress, kInside);
          sendButton(b, QEvent::MouseButtonRelease, kInside);
+         sendButton(b, QEvent::MouseButtonDblClick, kInside);
+         sendButton(b, QEvent::MouseButtonRelease, kInside);
+       },
+       2},
+      {"double-click reported after its press",
+       [](BitButton* b) {
+         // ... or as a press followed by a double-click event.
+         sendButton(b, QEvent::MouseButtonPress, kInside);
+         sendButton(b, QEvent::MouseButtonRelease, kInside);
+         sendButton(b, QEvent::MouseButtonPress, kInside);
          sendButton(b, QEvent::MouseButtonDblClick, kInside);
          sendButton(b, QEvent::MouseButtonRelease, kInside);
        },
