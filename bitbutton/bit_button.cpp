@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 #include "bitbutton/disabled_look.h"
 #include "bitbutton/library_location.h"
