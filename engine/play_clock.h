@@ -29,14 +29,17 @@ class PlayClock {
 // Virtual time from moment 0; as fast as the processor allows.
 class OfflineClock : public PlayClock {
  public:
+  // A poll interval lets a scripted input stop a play that has no end.
+  explicit OfflineClock(int64_t pollEveryTicks = 0) : poll_(pollEveryTicks) {}
   void start() override { now_ = 0; }
   int64_t waitFor(int64_t due) override { return now_ = due; }
   MidiMoment momentOf(int64_t tick) const override { return tick * 1'000'000; }
-  int64_t pollTicks() const override { return 0; }
+  int64_t pollTicks() const override { return poll_; }
   int64_t now() const { return now_; }
 
  private:
   int64_t now_ = 0;
+  int64_t poll_;
 };
 
 // Absolute 1 ms deadlines on CLOCK_MONOTONIC, slept for with clock_nanosleep.

@@ -100,6 +100,8 @@ int64_t PlaybackEngine::ticksUntilSomethingDue() const {
 
 void PlaybackEngine::skipTicks(int64_t n) {
   if (n <= 0) return;
+  // Their passes find nothing due; all they would do is refresh the
+  // recording deltas, which the next events are recorded with.
   for (TrackPlayState& ps : model_.playStates)
     if (ps.active) ps.msCounter = static_cast<uint16_t>(ps.msCounter + n);
   const int64_t h = hundredthTicks + n;
@@ -107,6 +109,7 @@ void PlaybackEngine::skipTicks(int64_t n) {
   hundredthTicks = static_cast<int16_t>(h % 10);
   tenthTicks = static_cast<int16_t>(tenthTicks + n);
   if (model_.playingComposition && model_.sendClock) clockTicks = static_cast<uint16_t>(clockTicks + n);
+  if (recorder_.recording) recorder_.updateDeltas(hundredths);
 }
 
 // --- tracks
@@ -452,7 +455,6 @@ void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool show
     if (playing && poll > 0 && done - lastPoll >= poll) {
       lastPoll = done;
       output_.moment = clock.momentOf(done);
-      if (recorder_.recording) recorder_.updateDeltas(hundredths);
       int x = 0;
       int y = 0;
       const PlaybackInput input = view.pollInput(x, y);

@@ -56,7 +56,7 @@ class PlaybackEngine {
 
   // Ticks from now to the first one that can raise a flag (at least 1).
   int64_t ticksUntilSomethingDue() const;
-  // Runs n ticks at once; none of them may raise a flag.
+  // Runs n ticks and their passes at once; none of the ticks may raise a flag.
   void skipTicks(int64_t n);
 
  private:
