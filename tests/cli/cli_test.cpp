@@ -15,7 +15,6 @@
 #include "loops/formula.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/recording_shell.h"
-#include "tests/support/scratch_directory.h"
 
 namespace sonavine {
 namespace {
@@ -54,7 +53,6 @@ class CliTest : public ::testing::Test {
     ASSERT_TRUE(shell.messages.empty()) << shell.texts()[0];
   }
 
-  testing::ScratchDirectory scratch;  // first: the cases may run in parallel
   testing::RecordingShell shell;
   ProgramFile file;
   CompositionModel model;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "tests/cli/cli_run.h"
-#include "tests/support/scratch_directory.h"
 
 namespace sonavine {
 namespace {
@@ -16,7 +15,6 @@ using testing::readText;
 using testing::runProgram;
 
 TEST(DemoComposition, CommittedFileMatchesTheGenerator) {
-  testing::ScratchDirectory scratch;
   const auto made = runProgram("make_demo", "CPPP1.SON");
   ASSERT_EQ(made.exitCode, 0) << made.err;
   const std::string generated = readText("CPPP1.SON");
@@ -27,7 +25,6 @@ TEST(DemoComposition, CommittedFileMatchesTheGenerator) {
 }
 
 TEST(DemoComposition, InfoReadsIt) {
-  testing::ScratchDirectory scratch;
   // A copy under a plain name: the source path may hold characters that the
   // composition file-name rule refuses.
   std::filesystem::copy_file(SONAVINE_SOURCE_DIR "/demo/CPPP1.SON", "DEMO.SON",
