@@ -8,6 +8,8 @@
 #include "cli/commands.h"
 #include "cli/performance.h"
 #include "engine/play_clock.h"
+#include "platform/fluidsynth_renderer.h"
+#include "platform/fluidsynth_synth.h"
 
 namespace sonavine {
 namespace {
@@ -20,6 +22,32 @@ class QuietView : public PlaybackView {
   void resetPlayTimeDisplay() override {}
   PlaybackInput pollInput(int&, int&) override { return PlaybackInput::None; }
 };
+
+// The renderer as the one output device: it stays ours, so its audio can be
+// written once the output has closed the device it opened.
+class RendererOutputs : public OutputList {
+ public:
+  explicit RendererOutputs(FluidSynthRenderer& renderer) : renderer_(renderer) {}
+  std::vector<OutputDescription> describe() override { return {{"renderer", OutputTechnology::Synth}}; }
+  std::unique_ptr<MidiDevice> open(unsigned) override { return std::make_unique<Forward>(renderer_); }
+
+ private:
+  class Forward : public MidiDevice {
+   public:
+    explicit Forward(FluidSynthRenderer& r) : r_(r) {}
+    bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override { return r_.send(bytes, count, moment); }
+    bool supportsVolume() const override { return r_.supportsVolume(); }
+    uint32_t volume() const override { return r_.volume(); }
+    void setVolume(uint32_t v) override { r_.setVolume(v); }
+
+   private:
+    FluidSynthRenderer& r_;
+  };
+  FluidSynthRenderer& renderer_;
+};
+
+// Seconds of sound after the last message, for the releases to ring out.
+constexpr size_t kTailSeconds = 2;
 
 struct RenderOptions {
   std::string composition;
@@ -69,19 +97,47 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
   CliSession session(err);
   if (!session.load(o.composition)) return 1;
 
+  std::unique_ptr<FluidSynthRenderer> renderer;
+  if (!o.wavFile.empty()) {
+    const std::string soundfont = o.soundfont.empty() ? findSoundfont() : o.soundfont;
+    if (!soundfont.empty()) renderer = FluidSynthRenderer::create(soundfont);
+    if (!renderer) {
+      err << "quivelda-cli: cannot load the soundfont \"" << (soundfont.empty() ? "(none found)" : soundfont)
+          << "\"\n";
+      return 1;
+    }
+  }
   SilentOutputs silent;
-  Performance performance(session, silent);
+  std::unique_ptr<RendererOutputs> toRenderer;
+  if (renderer) toRenderer = std::make_unique<RendererOutputs>(*renderer);
+  Performance performance(session, toRenderer ? static_cast<OutputList&>(*toRenderer) : silent);
   freshControllerDefaults(session.model);
+  if (renderer) {
+    // As the program starts: the output opens and the controllers get their defaults.
+    performance.output.findOutputs();
+    session.model.outputChoice = 0;
+    performance.output.openRememberedOutput();
+    performance.output.sendControllerDefaults();
+  }
   performance.startFrom(o.from);
   QuietView view;
   OfflineClock clock;
   performance.play(view, clock, true);
-  if (!performance.recorder.writeMidiFile(o.midiFile)) {
+  const bool midiWritten = performance.recorder.writeMidiFile(o.midiFile);
+  performance.recorder.releaseRecording();
+  if (!midiWritten) {
     err << "quivelda-cli: cannot write the MIDI file \"" << o.midiFile << "\"\n";
-    performance.recorder.releaseRecording();
     return 1;
   }
-  performance.recorder.releaseRecording();
+  if (renderer) {
+    performance.output.closeOutput();
+    renderer->renderUntil(clock.momentOf(clock.now()));
+    renderer->renderFrames(kTailSeconds * renderer->sampleRate());
+    if (!renderer->writeWav(o.wavFile)) {
+      err << "quivelda-cli: cannot write the WAV file \"" << o.wavFile << "\"\n";
+      return 1;
+    }
+  }
   return session.shell.messagesShown() == 0 ? 0 : 1;
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "app/composition_file.h"
 #include "engine/time_line.h"
@@ -84,6 +86,11 @@ TEST(RenderCommand, BadInputGetsMessagesAndNonZeroExits) {
       {"render song.son out.mid --from", 2, "usage: quivelda-cli render"},
       {"render song.son out.mid --fast", 2, "unknown option \"--fast\""},
       {"render song.son no/such/dir/out.mid", 1, "cannot write the MIDI file \"no/such/dir/out.mid\""},
+      {"render song.son out.mid --wav out.wav --soundfont none.sf2", 1, "cannot load the soundfont \"none.sf2\""},
+      {"render song.son out.mid --soundfont none.sf2", 2, "--soundfont goes with --wav"},
+      {"play missing.son", 1, "missing.son: Bad file"},
+      {"play song.son --output midi", 2, "the output is \"internal\" or \"port\", not \"midi\""},
+      {"play song.son --from 1:2:3", 2, "\"1:2:3\" is not a time H:M:S:T"},
   };
   for (const Case& c : cases) {
     const auto r = runProgram("quivelda-cli", c.args);
@@ -91,6 +98,29 @@ TEST(RenderCommand, BadInputGetsMessagesAndNonZeroExits) {
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists("out.mid"));
+}
+
+TEST(RenderCommand, WavComesFromTheSamePerformance) {
+  writeComposition("song.son");
+  ASSERT_EQ(runProgram("quivelda-cli", "render song.son plain.mid").exitCode, 0);
+  const auto r = runProgram("quivelda-cli", "render song.son with.mid --wav song.wav");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(testing::readFileBytes("with.mid"), testing::readFileBytes("plain.mid"));
+  // sox reads it back: 44.1 kHz stereo, the 30 s of the composition and the
+  // tail, and not silent.
+  ASSERT_EQ(std::system("(soxi -r song.wav && soxi -c song.wav && soxi -D song.wav) >soxi.txt 2>&1"), 0);
+  std::istringstream info(testing::readText("soxi.txt"));
+  double rate = 0, channels = 0, seconds = 0;
+  info >> rate >> channels >> seconds;
+  EXPECT_EQ(rate, 44100);
+  EXPECT_EQ(channels, 2);
+  EXPECT_GT(seconds, 31.0);
+  EXPECT_LT(seconds, 33.5);
+  ASSERT_EQ(std::system("sox song.wav -n stat 2>stat.txt"), 0);
+  const std::string stat = testing::readText("stat.txt");
+  const auto at = stat.find("RMS     amplitude:");
+  ASSERT_NE(at, std::string::npos) << stat;
+  EXPECT_GT(std::stod(stat.substr(at + 18)), 0.001);
 }
 
 }  // namespace

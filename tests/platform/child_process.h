@@ -44,6 +44,8 @@ class ChildProcess {
     return pid_ > 0;
   }
 
+  pid_t pid() const { return pid_; }
+
   // Sends SIGTERM (SIGKILL after two seconds) and reaps the child.
   void stop() {
     if (pid_ <= 0) return;
