@@ -44,6 +44,8 @@ class ChildProcess {
     return pid_ > 0;
   }
 
+  pid_t pid() const { return pid_; }
+
   // Sends SIGTERM (SIGKILL after ten seconds: a killed jackd leaves its
   // server slot taken) and reaps the child.
   void stop() {
