@@ -15,7 +15,9 @@ namespace {
 // A radio button that does not check itself: the dialog sets the mark.
 class ManualRadioButton : public QRadioButton {
  public:
-  using QRadioButton::QRadioButton;
+  explicit ManualRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
+    setAutoExclusive(false);
+  }
 
  protected:
   void nextCheckState() override {}
