@@ -8,14 +8,22 @@
 
 namespace sonavine::testing {
 
-// Runs act on the next modal dialog once it is open. act must end the dialog.
+// Runs act on the next modal dialog that opens and has not been acted on
+// yet. act must end the dialog; to script a dialog that follows, call this
+// again from inside act.
 template <typename Act>
 void whenDialogOpens(Act act) {
-  QTimer::singleShot(0, [act] {
+  auto* poll = new QTimer;
+  poll->setInterval(1);
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
     auto* dialog = qobject_cast<TemplateDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
+    if (!dialog || dialog->property("scripted").toBool()) return;
+    dialog->setProperty("scripted", true);
+    poll->stop();
+    poll->deleteLater();
     act(*dialog);
   });
+  poll->start();
 }
 
 }  // namespace sonavine::testing
