@@ -9,21 +9,22 @@
 #include "engine/program_file.h"
 #include "platform/dialog_host.h"
 
-#if SONAVINE_HAVE_CONFIGURATION_FILE
 #include "app/composition_file.h"
 #include "app/configuration_file.h"
-#endif
-#if SONAVINE_HAVE_MIDI_OUTPUT
 #include "engine/midi_output.h"
+#if SONAVINE_HAVE_SYSTEM_OUTPUTS
+#include "platform/system_outputs.h"
 #endif
 
 namespace sonavine {
 
 namespace {
 
-#if SONAVINE_HAVE_MIDI_OUTPUT
-// Stands where the desktop's device list goes until it is built.
-class NoOutputs : public OutputList {
+#if SONAVINE_HAVE_SYSTEM_OUTPUTS
+using ProgramOutputs = SystemOutputs;
+#else
+// A build without the MIDI devices: the program runs without sound.
+class ProgramOutputs : public OutputList {
  public:
   std::vector<OutputDescription> describe() override { return {}; }
   std::unique_ptr<MidiDevice> open(unsigned) override { return nullptr; }
@@ -40,13 +41,9 @@ struct SonavineApp::Parts {
   CompositionModel model;
   DialogHost host;
   MainServices services;
-#if SONAVINE_HAVE_CONFIGURATION_FILE
   std::unique_ptr<ConfigurationFile> config;
-#endif
-#if SONAVINE_HAVE_MIDI_OUTPUT
-  NoOutputs outputs;
+  ProgramOutputs outputs;
   std::unique_ptr<MidiOutput> output;
-#endif
   std::unique_ptr<MainFrame> frame;
 };
 
@@ -60,12 +57,9 @@ SonavineApp::~SonavineApp() { parts_->frame.reset(); }
 int SonavineApp::run() {
   Parts& p = *parts_;
   MainServices& s = p.services;
-#if SONAVINE_HAVE_CONFIGURATION_FILE
   p.config = std::make_unique<ConfigurationFile>(p.model, p.host.shell, p.file);
   s.readConfiguration = [&p] { p.config->readConfiguration(); };
   s.loadComposition = [&p](const std::string& path) { loadComposition(p.model, path, p.config.get()); };
-#endif
-#if SONAVINE_HAVE_MIDI_OUTPUT
   p.output = std::make_unique<MidiOutput>(p.model, p.host.shell, p.outputs, nullptr);
   s.findOutputs = [&p] { p.output->findOutputs(); };
   s.outputPresent = [&p] { return p.output->midiPortPresent || p.output->synthPresent; };
@@ -74,17 +68,15 @@ int SonavineApp::run() {
   s.selectInternalOutput = [&p] { p.output->selectInternalOutput(); };
   s.selectMidiPort = [&p] { p.output->selectMidiPort(); };
   p.model.closeOutput = [&p] { p.output->closeOutput(); };
-#endif
 
   p.frame = std::make_unique<MainFrame>(p.host, p.model, s);
   TMain& main = p.frame->client();
   p.host.mainWindow = &main;
-#if SONAVINE_HAVE_MIDI_OUTPUT
   p.output->checkMenu = [&main](bool internal, bool port) { main.checkOutputs(internal, port); };
-#if SONAVINE_HAVE_CONFIGURATION_FILE
-  p.output->saveOutputChoice = [&p](int16_t choice) { p.config->configWrite(0, &choice, 2); };
-#endif
-#endif
+  p.output->saveOutputChoice = [&p](int16_t choice) {
+    const uint8_t stored[2] = {static_cast<uint8_t>(choice & 0xFF), static_cast<uint8_t>((choice >> 8) & 0xFF)};
+    p.config->configWrite(kOutputChoiceOffset, stored, sizeof stored);
+  };
   main.SetupWindow();
   p.frame->showMaximized();
   ScreenshotHook hook(p.host, p.model, main);

@@ -42,11 +42,13 @@ class MidiOutput {
   void findOutputs();
   void selectInternalOutput();
   void selectMidiPort();
-  // Start-up: opens the output remembered in outputChoice, when a device is present.
+  // Start-up: opens the output remembered in outputChoice, when a device is
+  // present. The caller sends the controller defaults afterwards.
   void openRememberedOutput();
   void refreshVolume();
   void setVolume();
-  // Closes the open device, if any.
+  // Closes the open device, if any. Any pause the hardware needs between a
+  // close and the next open is the device list's business.
   void closeOutput();
   bool isOpen() const { return device_ != nullptr; }
 
@@ -60,6 +62,10 @@ class MidiOutput {
   std::function<void(int16_t outputChoice)> saveOutputChoice;
 
  private:
+  void record(uint8_t statusBase, int channel, int length);
+  bool openDevice(int16_t present, uint16_t id);
+  void finishSwitch();
+
   CompositionModel& model_;
   Shell& shell_;
   OutputList& outputs_;

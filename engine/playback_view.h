@@ -21,6 +21,9 @@ class PlaybackView {
   // Polled every few milliseconds: a key release or left press stops; in graph
   // mode a press or release on the piano comes with the point in x and y.
   virtual PlaybackInput pollInput(int& x, int& y) = 0;
+  // Graph mode: a press on the piano plays the key under the point (the
+  // keyboard switches off its own sounding note and sets pianoNote).
+  virtual void pianoPress(int /*x*/, int /*y*/) {}
 };
 
 }  // namespace sonavine

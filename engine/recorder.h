@@ -1,10 +1,12 @@
 #pragma once
 // Recording of a composition play into per-channel SMF track buffers, and
 // the writing of the format-1 MIDI file. One instance, owned by the
-// application; the MIDI output layer hands it every channel message.
+// application; the MIDI output layer hands it every channel message, the
+// play loop refreshes its deltas on every pass.
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,11 +15,16 @@ namespace sonavine {
 class CompositionModel;
 class Shell;
 
+// The contact text event of the tempo track.
+inline constexpr const char* kMidiFileContact = "Sonavine for Linux - contact: sonavine@users.example.org";
+
 class Recorder {
  public:
   Recorder(CompositionModel& model, Shell& shell);
 
   int16_t recording = 0;
+  // A buffer's size() is its capacity in the original sense; recordLengths
+  // says how much of it is used.
   std::array<std::vector<uint8_t>, 16> recordBuffers;
   std::array<bool, 16> bufferExists{};
   std::array<uint32_t, 16> recordLengths{};
@@ -25,20 +32,27 @@ class Recorder {
   int32_t recordNow = 0;
   std::array<int32_t, 16> recordDelta{};
 
+  // Clears the recording clock (the engine's hundredths) with everything else.
   void beginRecording(int32_t& hundredths);
   void releaseRecording();
-  // Writes the recording; beeps and writes nothing when the file cannot be created.
-  void writeMidiFile(const std::string& path);
+  // Writes the recording to a temporary name beside path and renames it when
+  // complete. Beeps and leaves any existing file untouched when the file cannot
+  // be created or written; returns whether the file was written.
+  bool writeMidiFile(const std::string& path);
 
   uint32_t deltaTicks(int channel) const;
   void markRecorded(int channel);
   void recordEvent(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length);
   void recordVarLen(uint32_t value, int channel);
-  void recordByte(int channel, uint8_t byte);
+  // False when the byte could not be stored (the buffer could not grow).
+  bool recordByte(int channel, uint8_t byte);
   void reportRecordingError();
 
   // Every pass of the play loop while recording: recordNow and the deltas.
   void updateDeltas(int32_t hundredths);
+
+  // Lets a test make the growth of a buffer fail.
+  std::function<bool()> allocationFails;
 
  private:
   CompositionModel& model_;

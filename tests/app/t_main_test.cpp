@@ -12,7 +12,7 @@
 #include "prompts/ques_time.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_shell.h"
-#include "tests/support/stand_in_button.h"
+#include "tests/support/library_buttons.h"
 
 namespace sonavine {
 namespace {
@@ -41,7 +41,7 @@ class MainWindow : public ::testing::Test {
   sonavine::testing::RecordingShell shell;
   ProgramFile file;
   CompositionModel model{shell, file};
-  DialogHost host{nullptr, &sonavine::testing::createStandInButton, shell};
+  DialogHost host{nullptr, sonavine::testing::libraryButtons(), shell};
   MainServices services;
   std::vector<std::string> steps;
   MainFrame frame{host, model, services};

@@ -8,7 +8,7 @@
 #include "engine/program_file.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_shell.h"
-#include "tests/support/stand_in_button.h"
+#include "tests/support/library_buttons.h"
 
 namespace sonavine {
 namespace {
@@ -44,7 +44,7 @@ class MidiOutDialog : public ::testing::Test {
   sonavine::testing::RecordingShell shell;
   ProgramFile file;
   CompositionModel model{shell, file};
-  DialogHost host{nullptr, &sonavine::testing::createStandInButton, shell};
+  DialogHost host{nullptr, sonavine::testing::libraryButtons(), shell};
 };
 
 TEST_F(MidiOutDialog, OpensWithTheSettings) {

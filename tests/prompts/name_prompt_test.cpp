@@ -8,7 +8,7 @@
 #include "prompts/ques_nom.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_shell.h"
-#include "tests/support/stand_in_button.h"
+#include "tests/support/library_buttons.h"
 
 namespace sonavine {
 namespace {
@@ -42,7 +42,7 @@ TEST(NamePromptLayout, WidthFollowsCaptionOrFieldWithinLimits) {
 class NamePrompt : public ::testing::Test {
  protected:
   sonavine::testing::RecordingShell shell;
-  DialogHost host{nullptr, &sonavine::testing::createStandInButton, shell};
+  DialogHost host{nullptr, sonavine::testing::libraryButtons(), shell};
 };
 
 TEST_F(NamePrompt, OpensWhereTheLayoutSaysWithTheBufferText) {

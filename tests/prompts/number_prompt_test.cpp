@@ -8,7 +8,7 @@
 #include "prompts/ques_num.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_shell.h"
-#include "tests/support/stand_in_button.h"
+#include "tests/support/library_buttons.h"
 
 namespace sonavine {
 namespace {
@@ -34,7 +34,7 @@ class NumberPrompt : public ::testing::Test {
   static QScrollBar* spin(TemplateDialog& d) { return static_cast<QScrollBar*>(d.control(103)); }
 
   sonavine::testing::RecordingShell shell;
-  DialogHost host{nullptr, &sonavine::testing::createStandInButton, shell};
+  DialogHost host{nullptr, sonavine::testing::libraryButtons(), shell};
 };
 
 TEST_F(NumberPrompt, DigitsCountTheLongerBoundWithItsSign) {

@@ -6,7 +6,7 @@
 #include "prompts/ques_time.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_shell.h"
-#include "tests/support/stand_in_button.h"
+#include "tests/support/library_buttons.h"
 
 namespace sonavine {
 namespace {
@@ -30,7 +30,7 @@ class TimePrompt : public ::testing::Test {
   }
 
   sonavine::testing::RecordingShell shell;
-  DialogHost host{nullptr, &sonavine::testing::createStandInButton, shell};
+  DialogHost host{nullptr, sonavine::testing::libraryButtons(), shell};
 };
 
 TEST_F(TimePrompt, OkNormalisesTheFields) {

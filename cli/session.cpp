@@ -1,0 +1,15 @@
+#include "cli/session.h"
+
+#include "app/composition_file.h"
+
+namespace sonavine {
+
+CliSession::CliSession(std::ostream& err) : shell(err), model(shell, file) { model.initComposition(); }
+
+bool CliSession::load(const std::string& path) {
+  const int before = shell.messagesShown();
+  loadComposition(model, path, nullptr);
+  return shell.messagesShown() == before;
+}
+
+}  // namespace sonavine

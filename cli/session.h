@@ -1,0 +1,27 @@
+#pragma once
+// What every subcommand starts from: a composition model with the tool's
+// shell and file, filled from a composition file. Owns all three; one per
+// command run.
+
+#include <iosfwd>
+#include <string>
+
+#include "cli/stderr_shell.h"
+#include "engine/composition_model.h"
+#include "engine/program_file.h"
+
+namespace sonavine {
+
+struct CliSession {
+  explicit CliSession(std::ostream& err);
+
+  // Loads the composition without touching the configuration file. False
+  // when loading showed a message (the message is on the error stream).
+  bool load(const std::string& path);
+
+  StderrShell shell;
+  ProgramFile file;
+  CompositionModel model;
+};
+
+}  // namespace sonavine

@@ -1,0 +1,31 @@
+#pragma once
+// The command-line tool's Shell: message boxes become lines on an error
+// stream ("caption: text"), beeps and cursors do nothing. It counts the boxes
+// so the tool can exit non-zero when an operation reported a failure.
+// Owns nothing; the stream is the caller's.
+
+#include <iosfwd>
+
+#include "platform/shell.h"
+
+namespace sonavine {
+
+class StderrShell : public Shell {
+ public:
+  explicit StderrShell(std::ostream& err);
+
+  // Answers every question with the choice that changes nothing: No, Cancel.
+  MessageAnswer message(const Message& message) override;
+  void beep() override {}
+  void waitCursor() override {}
+  void arrowCursor() override {}
+  void requestRestart() override {}
+
+  int messagesShown() const { return shown_; }
+
+ private:
+  std::ostream& err_;
+  int shown_ = 0;
+};
+
+}  // namespace sonavine

@@ -1,0 +1,216 @@
+#include "engine/midi_output.h"
+
+#include "engine/composition_model.h"
+#include "engine/recorder.h"
+#include "platform/shell.h"
+
+namespace sonavine {
+
+namespace {
+
+constexpr const char* kNoSynth = "There is not an internal synthetiser";
+constexpr const char* kNoSound = "No internal synthe. No MIDI port.-> No sound !";
+constexpr const char* kSynthUnavailable = "The internal sound card is not available.";
+constexpr const char* kPortUnavailableFromInternal = "The MIDI port is not available !";
+constexpr const char* kPortUnavailable = "The MIDI port is not available.";
+
+// The service read and wrote volume in steps of 1/655 of its 16-bit range.
+constexpr uint32_t kVolumeStep = 655;
+
+void inform(Shell& shell, const char* text, MessageIcon icon) {
+  shell.message(Message{text, kAppTitle, icon, MessageButtons::Ok, MessageOwner::ActiveWindow});
+}
+
+}  // namespace
+
+MidiOutput::MidiOutput(CompositionModel& model, Shell& shell, OutputList& outputs, Recorder* recorder)
+    : model_(model), shell_(shell), outputs_(outputs), recorder_(recorder) {}
+
+// --- sending
+
+void MidiOutput::sendMessage(int count) {
+  if (!midiPortPresent && !synthPresent) return;
+  // Present but not open yet (before start-up opened the remembered output):
+  // nothing to hand the bytes to, dropped like a refused preparation.
+  if (!device_ || count <= 0 || count > int(messageBuffer.size())) return;
+  if (!device_->send(messageBuffer.data(), size_t(count), moment)) shell_.beep();
+}
+
+void MidiOutput::record(uint8_t statusBase, int channel, int length) {
+  if (!recorder_ || !recorder_->recording) return;
+  recorder_->recordEvent(recorder_->deltaTicks(channel), statusBase, channel, recordData.data(), length);
+  recorder_->markRecorded(channel);
+}
+
+void MidiOutput::noteOn(int channel, int note, int velocity) {
+  messageBuffer[0] = uint8_t(0x90 + channel);
+  messageBuffer[1] = uint8_t(note);
+  messageBuffer[2] = uint8_t(velocity);
+  sendMessage(3);
+  recordData = {uint8_t(note), uint8_t(velocity)};
+  record(0x90, channel, 2);
+}
+
+void MidiOutput::noteOff(int channel, int note) {
+  messageBuffer[0] = uint8_t(0x80 + channel);
+  messageBuffer[1] = uint8_t(note);
+  messageBuffer[2] = 0;
+  sendMessage(3);
+  recordData = {uint8_t(note), 0};
+  record(0x80, channel, 2);
+}
+
+void MidiOutput::controlChange(int controller, int channel, int value) {
+  // Values live on a 0..32767 scale; MIDI carries their high byte.
+  const uint8_t data = uint8_t(value >> 8);
+  messageBuffer[0] = uint8_t(0xB0 + channel);
+  messageBuffer[1] = uint8_t(controller);
+  messageBuffer[2] = data;
+  sendMessage(3);
+  recordData = {uint8_t(controller), data};
+  record(0xB0, channel, 2);
+}
+
+void MidiOutput::programChange(int channel, int program) {
+  if (!model_.sendProgramChange) return;
+  messageBuffer[0] = uint8_t(0xC0 + channel);
+  messageBuffer[1] = uint8_t(program);
+  sendMessage(2);
+  recordData = {uint8_t(program), 0};
+  record(0xC0, channel, 1);
+}
+
+void MidiOutput::startMessage() {
+  messageBuffer[0] = 0xFA;
+  sendMessage(1);
+}
+
+void MidiOutput::stopMessage() {
+  messageBuffer[0] = 0xFC;
+  sendMessage(1);
+}
+
+void MidiOutput::clockMessage() {
+  messageBuffer[0] = 0xF8;
+  sendMessage(1);
+}
+
+void MidiOutput::sendControllerDefaults() {
+  for (int c = 0; c < kControllers; ++c) {
+    const int16_t value = model_.controllerDefaults[c];
+    if (value == -1) continue;
+    for (int k = 0; k <= model_.lastResetChannel && k < 16; ++k) controlChange(c, k, value);
+  }
+}
+
+// --- discovery and switching
+
+void MidiOutput::findOutputs() {
+  midiPortPresent = 0;
+  synthPresent = 0;
+  const std::vector<OutputDescription> found = outputs_.describe();
+  if (found.empty()) {
+    inform(shell_, kNoSynth, MessageIcon::Information);
+    return;
+  }
+  for (size_t id = 0; id < found.size(); ++id) {
+    if (found[id].technology == OutputTechnology::MidiPort && !midiPortPresent) {
+      midiPortId = uint16_t(id);
+      midiPortPresent = 1;
+    } else if (found[id].technology == OutputTechnology::Synth && !synthPresent) {
+      synthId = uint16_t(id);
+      synthPresent = 1;
+    }
+  }
+  if (!midiPortPresent && !synthPresent) inform(shell_, kNoSound, MessageIcon::Error);
+}
+
+void MidiOutput::openRememberedOutput() {
+  if (!midiPortPresent && !synthPresent) return;
+  // Force the opposite choice so that the matching command acts. A stored
+  // value other than 0 or 1 would leave both commands inert for good, so it
+  // counts as the MIDI port.
+  if (model_.outputChoice == 0) {
+    model_.outputChoice = 1;
+    selectInternalOutput();
+  } else {
+    model_.outputChoice = 0;
+    selectMidiPort();
+  }
+}
+
+bool MidiOutput::openDevice(int16_t present, uint16_t id) {
+  // A device never found (or failed since) is not tried: its id would name
+  // some other device.
+  if (present) device_ = outputs_.open(id);
+  return device_ != nullptr;
+}
+
+void MidiOutput::closeOutput() { device_.reset(); }
+
+void MidiOutput::finishSwitch() {
+  if (checkMenu) checkMenu(model_.outputChoice == 0, model_.outputChoice == 1);
+  if (saveOutputChoice) saveOutputChoice(model_.outputChoice);
+  shell_.arrowCursor();
+}
+
+void MidiOutput::selectInternalOutput() {
+  if (model_.outputChoice != 1) return;
+  shell_.waitCursor();
+  closeOutput();
+  if (openDevice(synthPresent, synthId)) {
+    model_.outputChoice = 0;
+  } else {
+    synthPresent = 0;
+    inform(shell_, kSynthUnavailable, MessageIcon::Information);
+    if (openDevice(midiPortPresent, midiPortId)) {
+      model_.outputChoice = 1;
+    } else {
+      midiPortPresent = 0;
+      inform(shell_, kPortUnavailableFromInternal, MessageIcon::Error);
+    }
+  }
+  finishSwitch();
+  refreshVolume();
+}
+
+void MidiOutput::selectMidiPort() {
+  if (model_.outputChoice == 0) {
+    shell_.waitCursor();
+    closeOutput();
+    if (openDevice(midiPortPresent, midiPortId)) {
+      model_.outputChoice = 1;
+    } else {
+      midiPortPresent = 0;
+      inform(shell_, kPortUnavailable, MessageIcon::Error);
+      if (openDevice(synthPresent, synthId)) {
+        model_.outputChoice = 0;
+      } else {
+        synthPresent = 0;
+        inform(shell_, kSynthUnavailable, MessageIcon::Information);
+      }
+    }
+    finishSwitch();
+  }
+  refreshVolume();
+}
+
+// --- volume
+
+void MidiOutput::refreshVolume() {
+  if (synthPresent && model_.outputChoice == 0 && device_ && device_->supportsVolume()) {
+    model_.volumePercent = uint16_t((device_->volume() & 0xFFFF) / kVolumeStep);
+    if (setVolumeScroll) setVolumeScroll(100 - model_.volumePercent);
+    volumeAvailable = 1;
+  } else {
+    volumeAvailable = 0;
+  }
+}
+
+void MidiOutput::setVolume() {
+  if (!volumeAvailable || !device_) return;
+  const uint32_t side = (uint32_t(model_.volumePercent) * kVolumeStep) & 0xFFFF;
+  device_->setVolume(side | (side << 16));
+}
+
+}  // namespace sonavine

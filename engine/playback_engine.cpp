@@ -1,0 +1,467 @@
+#include "engine/playback_engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/composition_model.h"
+#include "engine/midi_output.h"
+#include "engine/play_clock.h"
+#include "engine/random_generator.h"
+#include "engine/recorder.h"
+#include "engine/time_line.h"
+#include "platform/shell.h"
+
+namespace sonavine {
+
+namespace {
+
+// Unit times in hundredths become milliseconds held in 16 bits; longer
+// times than 327.67 s are held at that.
+int32_t millis(int16_t hundredthsOfSecond) { return std::clamp<int32_t>(10 * hundredthsOfSecond, 0, 32767); }
+
+// The last valid position of a loop, kept inside the value table even for a
+// damaged record.
+int lastPosition(const LoopRecord& loop) { return std::clamp<int>(loop.units, 0, kMaxValues - 1); }
+
+bool isNotes(const LoopRecord& loop) { return loop.valueKind == kNotes; }
+
+}  // namespace
+
+PlaybackEngine::PlaybackEngine(CompositionModel& model, MidiOutput& output, Recorder& recorder,
+                               RandomGenerator& random)
+    : model_(model), output_(output), recorder_(recorder), random_(random) {}
+
+// --- the tick
+
+void PlaybackEngine::simulateTick() {
+  for (TrackPlayState& ps : model_.playStates) {
+    if (!ps.active) continue;
+    const uint16_t old = ps.msCounter++;
+    if (old >= ps.unitDuration) {
+      ps.msCounter = 0;
+      ps.unitDue = 1;
+    }
+  }
+  if (++tenthTicks == 100) {
+    tenthTicks = 0;
+    tenthDue = 1;
+  }
+}
+
+void PlaybackEngine::timerTick() {
+  for (TrackPlayState& ps : model_.playStates) {
+    if (!ps.active) continue;
+    const uint16_t old = ps.msCounter++;
+    if (old >= ps.unitDuration) {
+      ps.msCounter = 0;
+      ps.unitDue = 1;
+    }
+  }
+  if (++hundredthTicks == 10) {
+    ++hundredths;
+    hundredthTicks = 0;
+  }
+  if (++tenthTicks == 100) {
+    tenthTicks = 0;
+    tenthDue = 1;
+  }
+  if (model_.playingComposition && model_.sendClock) {
+    if (++clockTicks == clockIntervalMs) {
+      clockDue = 1;
+      clockTicks = 0;
+    }
+  }
+}
+
+void PlaybackEngine::startTimer() {
+  hundredthTicks = 0;
+  tenthDue = 0;
+  tenthTicks = 0;
+  if (model_.sendClock) {
+    clockIntervalMs = static_cast<uint16_t>(2500 / std::max<uint16_t>(model_.tempo, 1));
+    clockTicks = 0;
+  }
+}
+
+int64_t PlaybackEngine::ticksUntilSomethingDue() const {
+  if (tenthDue) return 1;
+  int64_t k = 100 - tenthTicks;
+  for (const TrackPlayState& ps : model_.playStates) {
+    if (!ps.active) continue;
+    if (ps.unitDue || ps.msCounter >= ps.unitDuration) return 1;
+    k = std::min<int64_t>(k, ps.unitDuration - ps.msCounter + 1);
+  }
+  if (model_.playingComposition && model_.sendClock) {
+    if (clockDue || clockTicks >= clockIntervalMs) return 1;
+    k = std::min<int64_t>(k, clockIntervalMs - clockTicks);
+  }
+  return std::max<int64_t>(k, 1);
+}
+
+void PlaybackEngine::skipTicks(int64_t n) {
+  if (n <= 0) return;
+  // Their passes find nothing due; all they would do is refresh the
+  // recording deltas, which the next events are recorded with.
+  for (TrackPlayState& ps : model_.playStates)
+    if (ps.active) ps.msCounter = static_cast<uint16_t>(ps.msCounter + n);
+  const int64_t h = hundredthTicks + n;
+  hundredths += static_cast<int32_t>(h / 10);
+  hundredthTicks = static_cast<int16_t>(h % 10);
+  tenthTicks = static_cast<int16_t>(tenthTicks + n);
+  if (model_.playingComposition && model_.sendClock) clockTicks = static_cast<uint16_t>(clockTicks + n);
+  if (recorder_.recording) recorder_.updateDeltas(hundredths);
+}
+
+// --- tracks
+
+void PlaybackEngine::activateTrack(int t) {
+  const LoopRecord& loop = model_.workingLoops[t];
+  TrackPlayState& ps = model_.playStates[t];
+  ps.position = 0;
+  if (isNotes(loop)) output_.programChange(loop.channel, loop.program);
+  const auto start = static_cast<uint16_t>(millis(loop.unitTimeStart));
+  ps.unitDuration = start;
+  ps.sweptDuration = static_cast<int16_t>(start);
+  ps.msCounter = start;
+  ps.sweepStep = loop.unitTimeStart > loop.unitTimeEnd ? -1 : 1;
+  ps.direction = 1;
+  ps.lastValue = -1;
+  ps.active = 1;
+}
+
+void PlaybackEngine::stepPosition(int t, bool graph) {
+  const LoopRecord& loop = model_.workingLoops[t];
+  TrackPlayState& ps = model_.playStates[t];
+  const int last = lastPosition(loop);
+  ps.position = static_cast<int16_t>(ps.position + ps.direction);
+  if (graph) graphX_ += columnStep_;
+  if (ps.position > last) {
+    if (loop.symmetrical) {
+      ps.position = static_cast<int16_t>(last - 1);
+      ps.direction = -1;
+    } else {
+      ps.position = 0;
+      if (graph) graphX_ = -columnStep_;
+    }
+  }
+  if (ps.position < 0) {
+    ps.position = 1;
+    ps.direction = 1;
+    if (graph) graphX_ = 0;
+  }
+  if (loop.randomTime != 0) {
+    if (random_.below(10) < 4)
+      ps.unitDuration = static_cast<uint16_t>(ps.sweptDuration + random_.below(millis(loop.randomTime)));
+  }
+}
+
+void PlaybackEngine::drawGraphLine(PlaybackView& view, bool shown) {
+  if (graphX_ >= 0) view.setGraphCursor(static_cast<int>(std::trunc(graphX_)), shown);
+}
+
+void PlaybackEngine::playUnit(int t, PlaybackView& view) {
+  const LoopRecord& loop = model_.workingLoops[t];
+  const NotesFilter& filter = model_.workingFilters[t];
+  TrackPlayState& ps = model_.playStates[t];
+  const bool graph = graphMode_ && t == 0;
+  ps.unitDue = 0;
+  int32_t v = loop.values[std::clamp<int>(ps.position, 0, kMaxValues - 1)];
+
+  if (v != ps.lastValue) {
+    ps.lastValue = static_cast<int16_t>(v);
+    if (loop.randomSpace != 0) {
+      const int32_t r = random_.below(11);
+      if (r < 5)
+        v += random_.below(loop.randomSpace + 1);
+      else
+        v -= random_.below(loop.randomSpace + 1);
+      // A Control value is held on 0..32767; 0..127 would only ever send data 0.
+      v = isNotes(loop) ? std::clamp(v, 0, 127) : std::clamp(v, 0, 32767);
+    }
+    if (!isNotes(loop)) {
+      output_.controlChange(loop.controller, loop.channel, v);
+      ps.lastValue = static_cast<int16_t>(v);
+    } else {
+      v = std::clamp(v, 0, 127);  // only a damaged record gets here out of range
+      if (ps.soundingNote != -1) output_.noteOff(loop.channel, ps.soundingNote);
+      int note = v;
+      if (!filter.allowed[v]) {
+        note = -1;
+        if (ps.soundingNote < v) {
+          for (int n = v - 1; n >= std::max<int>(loop.lowValue, 0); --n)
+            if (filter.allowed[n]) {
+              note = n;
+              break;
+            }
+        } else {
+          for (int n = v + 1; n <= std::min<int>(loop.highValue, 127); ++n)
+            if (filter.allowed[n]) {
+              note = n;
+              break;
+            }
+        }
+      }
+      if (note != -1) output_.noteOn(loop.channel, note, ps.velocity);
+      ps.soundingNote = static_cast<int16_t>(note);
+    }
+  }
+
+  if (graph) drawGraphLine(view, false);
+  stepPosition(t, graph);
+  if (graph) drawGraphLine(view, true);
+}
+
+void PlaybackEngine::sweepDurations() {
+  for (int t = 0; t < kTracks; ++t) {
+    TrackPlayState& ps = model_.playStates[t];
+    const LoopRecord& loop = model_.workingLoops[t];
+    if (!ps.active || loop.unitTimeStart == loop.unitTimeEnd) continue;
+    ps.sweptDuration = static_cast<int16_t>(ps.sweptDuration + ps.sweepStep);
+    const int32_t s = millis(loop.unitTimeStart);
+    const int32_t e = millis(loop.unitTimeEnd);
+    if (e > s) {
+      if (ps.sweptDuration > e) ps.sweepStep = -1;
+      if (ps.sweptDuration < s) ps.sweepStep = 1;
+    } else if (e < s) {
+      if (ps.sweptDuration > s) ps.sweepStep = -1;
+      if (ps.sweptDuration < e) ps.sweepStep = 1;
+    }
+    ps.unitDuration = static_cast<uint16_t>(ps.sweptDuration);
+  }
+}
+
+// --- events
+
+void PlaybackEngine::processDueEvents() {
+  for (int t = 0; t < kTracks; ++t) {
+    TrackPlayState& ps = model_.playStates[t];
+    if (ps.nextEventIndex == -1 || ps.nextEventTime > model_.playPosition) continue;
+    if (ps.soundingNote != -1) {
+      output_.noteOff(model_.workingLoops[t].channel, ps.soundingNote);
+      ps.soundingNote = -1;
+    }
+    if (model_.readEvent(t, ps.nextEventIndex)) {
+      const int16_t code = model_.currentEvent.code;
+      if (code >= 0 && code < kSilenceCode) {
+        if (model_.loadLoop(code, t)) activateTrack(t);
+      } else if (code == kSilenceCode) {
+        ps.active = 0;
+      } else if (code >= kFirstSyncCode && code <= kLastSyncCode) {
+        const int n = code - kFirstSyncCode;
+        TrackPlayState& other = model_.playStates[n];
+        LoopRecord& mine = model_.workingLoops[t];
+        LoopRecord& theirs = model_.workingLoops[n];
+        ps.unitDuration = other.unitDuration;
+        ps.sweptDuration = static_cast<int16_t>(other.unitDuration);
+        ps.msCounter = 0;
+        other.msCounter = 0;
+        mine.randomTime = 0;
+        theirs.randomTime = 0;
+        mine.unitTimeStart = theirs.unitTimeStart;
+        mine.unitTimeEnd = theirs.unitTimeEnd;
+        ps.sweepStep = other.sweepStep;
+        ps.unitDue = 1;
+        other.unitDue = 1;
+      }
+    }
+    ++ps.nextEventIndex;
+    if (ps.nextEventIndex > model_.tracks[t].lastEventIndex) {
+      ps.nextEventIndex = -1;
+    } else if (model_.readEvent(t, ps.nextEventIndex)) {
+      ps.nextEventTime = model_.currentEvent.time;
+    }
+  }
+}
+
+void PlaybackEngine::prepareTracks(PlaybackView& view) {
+  for (int t = 0; t < kTracks; ++t) {
+    TrackPlayState& ps = model_.playStates[t];
+    ps.active = 0;
+    const int last = model_.tracks[t].lastEventIndex;
+    if (last < 0) {
+      ps.nextEventIndex = -1;
+      view.setTrackLight(t, false);
+      continue;
+    }
+    int next = -1;
+    for (int i = 0; i <= last; ++i) {
+      if (model_.readEvent(t, i) && model_.currentEvent.time >= model_.playPosition) {
+        next = i;
+        break;
+      }
+    }
+    int preceding = last;
+    if (next != -1) {
+      ps.nextEventIndex = static_cast<int16_t>(next);
+      ps.nextEventTime = model_.currentEvent.time;
+      preceding = next - 1;
+    } else {
+      ps.nextEventIndex = -1;
+    }
+    if (preceding >= 0 && model_.readEvent(t, preceding)) {
+      const int16_t code = model_.currentEvent.code;
+      if (code >= 0 && code < kSilenceCode && model_.loadLoop(code, t)) activateTrack(t);
+    }
+    view.setTrackLight(t, true);
+  }
+}
+
+void PlaybackEngine::fastForward(PlaybackView& view) {
+  model_.shell.waitCursor();
+  model_.promptTime = model_.playPosition;
+  model_.playPosition = EventTime{};
+  prepareTracks(view);
+  tenthTicks = 0;
+  bool reached = false;
+  while (!reached) {
+    simulateTick();
+    if (tenthDue) {
+      tenthDue = 0;
+      advanceOneTenth(model_.playPosition);
+      reached = model_.playPosition >= model_.promptTime;
+      processDueEvents();
+      sweepDurations();
+    }
+    for (int t = 0; t < kTracks; ++t) {
+      TrackPlayState& ps = model_.playStates[t];
+      if (ps.active && ps.unitDue) {
+        ps.unitDue = 0;
+        stepPosition(t, false);
+      }
+    }
+  }
+  model_.shell.arrowCursor();
+}
+
+// --- the play loop
+
+void PlaybackEngine::beginPlayback(PlaybackView& view, bool showGraphCursor, double columnStep) {
+  graphMode_ = showGraphCursor && !model_.playingComposition;
+  columnStep_ = columnStep;
+  graphX_ = -1;
+  cursorPixel_ = model_.cursorX;
+  pixelsPerTenth_ = model_.totalTenths > 0 ? kTimeLinePixels / static_cast<double>(model_.totalTenths) : 0;
+  if (!model_.playingComposition) {
+    activateTrack(0);
+    if (graphMode_) {
+      graphX_ = (model_.playStates[0].position - 1) * columnStep_;
+      drawGraphLine(view, true);
+    }
+  } else if (model_.playPosition != EventTime{}) {
+    fastForward(view);
+  } else {
+    prepareTracks(view);
+  }
+  startTimer();
+  if (model_.sendStart) output_.startMessage();
+  view.resetPlayTimeDisplay();
+}
+
+bool PlaybackEngine::handleInput(PlaybackView& view, PlaybackInput input, int x, int y) {
+  switch (input) {
+    case PlaybackInput::None:
+      return true;
+    case PlaybackInput::Stop:
+      return false;
+    case PlaybackInput::PianoPress:
+      if (!graphMode_) return false;  // an ordinary left press
+      view.pianoPress(x, y);
+      return true;
+    case PlaybackInput::PianoRelease:
+      if (graphMode_ && model_.pianoNote != -1) {
+        output_.noteOff(model_.workingLoops[0].channel, model_.pianoNote);
+        model_.pianoNote = -1;
+      }
+      return true;
+  }
+  return true;
+}
+
+bool PlaybackEngine::pass(PlaybackView& view) {
+  bool goOn = true;
+  const bool composition = model_.playingComposition != 0;
+  if (composition && clockDue && model_.sendClock) {
+    clockDue = 0;
+    output_.clockMessage();
+  }
+  if (tenthDue) {
+    tenthDue = 0;
+    if (composition) {
+      advanceOneTenth(model_.playPosition);
+      cursorPixel_ += pixelsPerTenth_;
+      if (model_.playPosition >= model_.totalTime) goOn = false;
+      const int pixel = static_cast<int>(std::trunc(cursorPixel_));
+      if (pixel != model_.cursorX) {
+        moveTimeLine(model_, pixel);  // the time follows the pixel, and may fall back a tenth
+        view.drawTimeLine(pixel);
+      }
+      processDueEvents();
+    }
+    sweepDurations();
+  }
+  if (recorder_.recording) recorder_.updateDeltas(hundredths);
+  for (int t = 0; t < kTracks; ++t) {
+    const TrackPlayState& ps = model_.playStates[t];
+    if (ps.active && ps.unitDue) playUnit(t, view);
+  }
+  return goOn;
+}
+
+void PlaybackEngine::endPlayback(PlaybackView& view) {
+  if (graphMode_) drawGraphLine(view, false);
+  if (model_.sendStop) output_.stopMessage();
+  for (int t = 0; t < kTracks; ++t) {
+    TrackPlayState& ps = model_.playStates[t];
+    if (ps.soundingNote != -1) output_.noteOff(model_.workingLoops[t].channel, ps.soundingNote);
+    ps.soundingNote = -1;
+    ps.active = 0;
+    ps.unitDue = 0;
+  }
+  const int16_t wasRecording = recorder_.recording;
+  recorder_.recording = 0;
+  output_.sendControllerDefaults();
+  recorder_.recording = wasRecording;
+  graphMode_ = false;
+}
+
+void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool showGraphCursor, double columnStep) {
+  output_.moment = clock.momentOf(0);
+  beginPlayback(view, showGraphCursor, columnStep);
+  clock.start();
+  const int64_t poll = clock.pollTicks();
+  int64_t done = 0;
+  int64_t lastPoll = 0;
+  bool playing = true;
+  while (playing) {
+    int64_t target = done + ticksUntilSomethingDue();
+    if (poll > 0) target = std::min(target, lastPoll + poll);
+    const int64_t now = clock.waitFor(target);
+    // One tick then one pass per elapsed millisecond; ticks at which nothing
+    // can become due are counted in one go, their passes would do nothing.
+    while (playing && done < now) {
+      const int64_t k = ticksUntilSomethingDue();
+      if (done + k > now) {
+        skipTicks(now - done);
+        done = now;
+        break;
+      }
+      skipTicks(k - 1);
+      done += k - 1;
+      timerTick();
+      ++done;
+      output_.moment = clock.momentOf(done);
+      playing = pass(view);
+    }
+    if (playing && poll > 0 && done - lastPoll >= poll) {
+      lastPoll = done;
+      output_.moment = clock.momentOf(done);
+      int x = 0;
+      int y = 0;
+      const PlaybackInput input = view.pollInput(x, y);
+      playing = handleInput(view, input, x, y);
+    }
+  }
+  endPlayback(view);
+}
+
+}  // namespace sonavine

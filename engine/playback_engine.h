@@ -1,0 +1,78 @@
+#pragma once
+// The playback engine: the 1 ms tick (counting only) and the play loop that
+// turns the tracks' working loops into MIDI. One instance, owned by the
+// application; it works on the model, sends through the output, records
+// through the recorder and draws from the one random sequence, all held by
+// reference. It holds no clock: runPlayback is driven by a PlayClock.
+
+#include <cstdint>
+
+#include "engine/playback_view.h"
+
+namespace sonavine {
+
+class CompositionModel;
+class MidiOutput;
+class PlayClock;
+class RandomGenerator;
+class Recorder;
+
+class PlaybackEngine {
+ public:
+  PlaybackEngine(CompositionModel& model, MidiOutput& output, Recorder& recorder, RandomGenerator& random);
+
+  // --- clock state, written by the tick and cleared by the play loop
+  int16_t tenthTicks = 0;
+  int16_t tenthDue = 0;
+  int16_t hundredthTicks = 0;
+  int32_t hundredths = 0;  // the recording clock
+  uint16_t clockTicks = 0;
+  uint16_t clockIntervalMs = 0;
+  int16_t clockDue = 0;
+
+  // Plays until stopped (input, or the end of the composition). The mode comes
+  // from playingComposition; with showGraphCursor the single loop moves the
+  // graph's line columnStep pixels per unit.
+  void runPlayback(PlaybackView& view, PlayClock& clock, bool showGraphCursor = false, double columnStep = 0);
+
+  void timerTick();
+  void simulateTick();
+  void startTimer();
+
+  void activateTrack(int track);
+  void playUnit(int track, PlaybackView& view);
+  void sweepDurations();
+  void processDueEvents();
+  void prepareTracks(PlaybackView& view);
+  void fastForward(PlaybackView& view);
+
+  // --- the play loop in its parts, for the drivers and for tests
+  void beginPlayback(PlaybackView& view, bool showGraphCursor, double columnStep);
+  // Step a: false when the input ends the play.
+  bool handleInput(PlaybackView& view, PlaybackInput input, int x, int y);
+  // Steps b to e of one pass; false once the composition has reached its end.
+  bool pass(PlaybackView& view);
+  void endPlayback(PlaybackView& view);
+
+  // Ticks from now to the first one that can raise a flag (at least 1).
+  int64_t ticksUntilSomethingDue() const;
+  // Runs n ticks and their passes at once; none of the ticks may raise a flag.
+  void skipTicks(int64_t n);
+
+ private:
+  void stepPosition(int track, bool graph);
+  void drawGraphLine(PlaybackView& view, bool shown);
+
+  CompositionModel& model_;
+  MidiOutput& output_;
+  Recorder& recorder_;
+  RandomGenerator& random_;
+
+  bool graphMode_ = false;
+  double graphX_ = -1;
+  double columnStep_ = 0;
+  double cursorPixel_ = 0;
+  double pixelsPerTenth_ = 0;
+};
+
+}  // namespace sonavine

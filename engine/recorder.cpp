@@ -1,0 +1,243 @@
+#include "engine/recorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "engine/composition_model.h"
+#include "engine/program_file.h"
+#include "platform/shell.h"
+
+namespace sonavine {
+
+namespace {
+
+constexpr uint32_t kGrowStep = 1024;
+constexpr uint32_t kMaxTempoMicros = 0xFFFFFF;  // what three bytes hold
+
+// Most significant group first, bit 7 set on all but the last byte.
+int encodeVarLen(uint32_t value, uint8_t out[5]) {
+  uint8_t groups[5];
+  int n = 0;
+  do {
+    groups[n++] = value & 0x7F;
+    value >>= 7;
+  } while (value != 0);
+  int k = 0;
+  while (n > 1) out[k++] = groups[--n] | 0x80;
+  out[k++] = groups[0];
+  return k;
+}
+
+void appendVarLen(std::vector<uint8_t>& out, uint32_t value) {
+  uint8_t bytes[5];
+  const int n = encodeVarLen(value, bytes);
+  out.insert(out.end(), bytes, bytes + n);
+}
+
+void appendBig(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void appendText(std::vector<uint8_t>& out, const std::string& text) {
+  out.insert(out.end(), {0x00, 0xFF, 0x01});
+  appendVarLen(out, static_cast<uint32_t>(text.size()));
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+void appendEndOfTrack(std::vector<uint8_t>& out) { out.insert(out.end(), {0x00, 0xFF, 0x2F, 0x00}); }
+
+void appendChunkStart(std::vector<uint8_t>& out, uint32_t length) {
+  out.insert(out.end(), {'M', 'T', 'r', 'k'});
+  appendBig(out, length, 4);
+}
+
+std::string channelName(int channel) {
+  char name[24];
+  std::snprintf(name, sizeof name, "Sonavine.%02d", channel);
+  return name;
+}
+
+// A fresh name beside path, created exclusively so nothing else is clobbered;
+// the file keeps the permissions the user's umask gives a new file.
+std::string createTemporaryBeside(const std::string& path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(attempt);
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    if (errno != EEXIST) break;
+  }
+  return {};
+}
+
+}  // namespace
+
+Recorder::Recorder(CompositionModel& model, Shell& shell) : model_(model), shell_(shell) {}
+
+void Recorder::beginRecording(int32_t& hundredths) {
+  for (int j = 0; j < 16; ++j) {
+    recordBuffers[j].clear();
+    bufferExists[j] = true;
+    recordLengths[j] = 0;
+    lastRecordTime[j] = 0;
+    recordDelta[j] = 0;
+  }
+  recordNow = 0;
+  hundredths = 0;
+  recording = 1;
+}
+
+void Recorder::releaseRecording() {
+  for (int j = 0; j < 16; ++j) {
+    std::vector<uint8_t>().swap(recordBuffers[j]);
+    bufferExists[j] = false;
+    recordLengths[j] = 0;
+  }
+  recording = 0;
+}
+
+void Recorder::updateDeltas(int32_t hundredths) {
+  recordNow = hundredths;
+  for (int j = 0; j < 16; ++j) recordDelta[j] = recordNow - lastRecordTime[j];
+}
+
+uint32_t Recorder::deltaTicks(int channel) const {
+  const int64_t delta = recordDelta[channel];
+  if (delta == 0) return 0;
+  // 64-bit: the 32-bit product wraps for gaps of a few minutes.
+  if (model_.timeBase != 0)
+    return static_cast<uint32_t>(delta * model_.timeBase * model_.tempo / 6000);
+  return static_cast<uint32_t>(delta * 10);
+}
+
+void Recorder::markRecorded(int channel) {
+  if (recordDelta[channel] != 0) {
+    lastRecordTime[channel] = recordNow;
+    recordDelta[channel] = 0;
+  }
+}
+
+bool Recorder::recordByte(int channel, uint8_t byte) {
+  if (channel < 0 || channel >= 16 || !bufferExists[channel]) return true;
+  std::vector<uint8_t>& buffer = recordBuffers[channel];
+  uint32_t& length = recordLengths[channel];
+  if (buffer.size() <= static_cast<size_t>(length) + 1) {
+    bool grown = !(allocationFails && allocationFails());
+    if (grown) {
+      try {
+        buffer.resize(static_cast<size_t>(length) + kGrowStep);
+      } catch (const std::bad_alloc&) {
+        grown = false;
+      }
+    }
+    if (!grown) {
+      reportRecordingError();
+      return false;
+    }
+  }
+  buffer[length++] = byte;
+  return true;
+}
+
+void Recorder::recordVarLen(uint32_t value, int channel) {
+  uint8_t bytes[5];
+  const int n = encodeVarLen(value, bytes);
+  for (int i = 0; i < n; ++i)
+    if (!recordByte(channel, bytes[i])) return;
+}
+
+void Recorder::recordEvent(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length) {
+  if (channel < 0 || channel >= 16 || !bufferExists[channel]) return;
+  // An event cut short by a memory error is taken out again, so the file
+  // written afterwards stays well formed.
+  const uint32_t start = recordLengths[channel];
+  uint8_t event[5 + 1 + 2];
+  int n = encodeVarLen(delta, event);
+  event[n++] = static_cast<uint8_t>(statusBase + channel);
+  for (int i = 0; i < length && i < 2; ++i) event[n++] = data[i];
+  for (int i = 0; i < n; ++i) {
+    if (!recordByte(channel, event[i])) {
+      recordLengths[channel] = start;
+      return;
+    }
+  }
+}
+
+void Recorder::reportRecordingError() {
+  shell_.message(Message{"Memory error while recording MIDI file", "!!!---!!!", MessageIcon::Error,
+                         MessageButtons::Ok, MessageOwner::None});
+  recording = 0;
+}
+
+bool Recorder::writeMidiFile(const std::string& path) {
+  recording = 0;
+
+  int last = 0;
+  for (int t = 0; t < kTracks; ++t)
+    if (model_.tracks[t].lastEventIndex >= 0) last = t;
+  const int trackChunks = last + 1;
+
+  std::vector<uint8_t> head;
+  head.insert(head.end(), {'M', 'T', 'h', 'd'});
+  appendBig(head, 6, 4);
+  appendBig(head, 1, 2);
+  appendBig(head, static_cast<uint32_t>(trackChunks + 1), 2);
+  if (model_.timeBase != 0) {
+    appendBig(head, static_cast<uint16_t>(model_.timeBase), 2);
+  } else {
+    head.insert(head.end(), {0xE7, 0x28});  // -25 frames per second, 40 ticks per frame
+  }
+
+  std::vector<uint8_t> tempoTrack;
+  const uint32_t tempo = std::max<uint32_t>(model_.tempo, 1);
+  tempoTrack.insert(tempoTrack.end(), {0x00, 0xFF, 0x51, 0x03});
+  appendBig(tempoTrack, std::min<uint32_t>(60000000u / tempo, kMaxTempoMicros), 3);
+  appendText(tempoTrack, kMidiFileContact);
+  appendEndOfTrack(tempoTrack);
+  appendChunkStart(head, static_cast<uint32_t>(tempoTrack.size()));
+  head.insert(head.end(), tempoTrack.begin(), tempoTrack.end());
+
+  const std::string temporary = createTemporaryBeside(path);
+  ProgramFile& file = model_.file;
+  if (temporary.empty() || !file.open(temporary, ProgramFile::Mode::ReadWrite)) {
+    if (!temporary.empty()) std::remove(temporary.c_str());
+    shell_.beep();
+    return false;
+  }
+
+  bool ok = file.write(head.data(), head.size()) == head.size();
+  for (int j = 0; j < trackChunks && ok; ++j) {
+    std::vector<uint8_t> name;
+    appendText(name, channelName(j));
+    const uint32_t used = bufferExists[j] ? recordLengths[j] : 0;
+    std::vector<uint8_t> chunk;
+    appendChunkStart(chunk, static_cast<uint32_t>(name.size()) + used + 4);
+    chunk.insert(chunk.end(), name.begin(), name.end());
+    ok = file.write(chunk.data(), chunk.size()) == chunk.size();
+    if (ok && used > 0) ok = file.write(recordBuffers[j].data(), used) == used;
+    std::vector<uint8_t> end;
+    appendEndOfTrack(end);
+    if (ok) ok = file.write(end.data(), end.size()) == end.size();
+  }
+  const uint8_t trailer = 0x00;
+  if (ok) ok = file.write(&trailer, 1) == 1;
+  if (ok) ok = file.flush();
+  file.close();
+
+  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    shell_.beep();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sonavine

@@ -1,0 +1,26 @@
+#pragma once
+// Scale files: a notes filter saved as 128 raw bytes, byte i for MIDI note i,
+// under the normalised name with ".SCA" in the current directory. The filter
+// is the caller's (the notes-filter dialog passes filterEditCopy).
+
+#include <string>
+
+namespace sonavine {
+
+struct NotesFilter;
+class Shell;
+class ProgramFile;
+
+// "my scale" -> "MY_SCALE.SCA".
+std::string scaleFileName(const std::string& name);
+
+// Writes the 128 bytes; "File error " with the file name as caption when the
+// file cannot be created, "Disk or file error " when the bytes do not all
+// reach it.
+void saveScale(const NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file);
+
+// Reads up to 128 bytes: a shorter file changes only the notes it holds.
+// "File error " with the file name as caption when it cannot be opened.
+void loadScale(NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file);
+
+}  // namespace sonavine

@@ -1,0 +1,320 @@
+#include "engine/midi_output.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/composition_model.h"
+#include "engine/program_file.h"
+#include "tests/support/recording_output.h"
+#include "tests/support/recording_shell.h"
+
+namespace sonavine {
+namespace {
+
+using testing::RecordingOutputList;
+using Bytes = std::vector<uint8_t>;
+
+constexpr const char* kSynthGone = "The internal sound card is not available.";
+
+class MidiOutputTest : public ::testing::Test {
+ protected:
+  MidiOutputTest() : model(shell, file), output(model, shell, outputs, nullptr) {
+    model.initComposition();
+    output.checkMenu = [this](bool internal, bool port) { menu.push_back({internal, port}); };
+    output.saveOutputChoice = [this](int16_t choice) { saved.push_back(choice); };
+    output.setVolumeScroll = [this](int position) { scroll.push_back(position); };
+  }
+
+  // Discovers the given devices and opens the remembered output, as start-up does.
+  void startWith(std::vector<testing::TestDeviceSetup> devices, int16_t choice) {
+    outputs.devices = std::move(devices);
+    output.findOutputs();
+    model.outputChoice = choice;
+    output.openRememberedOutput();
+    shell.clear();
+    menu.clear();
+    saved.clear();
+    scroll.clear();
+    outputs.opens.clear();
+    outputs.closes.clear();
+  }
+
+  testing::RecordingShell shell;
+  ProgramFile file;
+  CompositionModel model;
+  RecordingOutputList outputs;
+  MidiOutput output;
+  std::vector<std::pair<bool, bool>> menu;
+  std::vector<int16_t> saved;
+  std::vector<int> scroll;
+};
+
+TEST_F(MidiOutputTest, EveryMessageKindLeavesWithItsBytesAndMoment) {
+  startWith({RecordingOutputList::port()}, 1);
+  output.moment = 1000;
+  output.noteOn(3, 60, 100);
+  output.noteOff(3, 60);
+  output.moment = 2000;
+  output.controlChange(7, 15, 32767);
+  output.controlChange(7, 0, 255);
+  output.controlChange(7, 0, 256);
+  output.programChange(2, 5);
+  model.sendProgramChange = 0;
+  output.programChange(2, 6);  // flag off: nothing leaves
+  output.moment = 0;
+  output.startMessage();
+  output.stopMessage();
+  output.clockMessage();
+
+  const std::vector<Bytes> expected = {
+      {0x93, 60, 100}, {0x83, 60, 0}, {0xBF, 7, 127}, {0xB0, 7, 0}, {0xB0, 7, 1},
+      {0xC2, 5},       {0xFA},        {0xFC},         {0xF8}};
+  EXPECT_EQ(outputs.bytes(), expected);
+  const std::vector<MidiMoment> moments = {1000, 1000, 2000, 2000, 2000, 2000, 0, 0, 0};
+  ASSERT_EQ(outputs.messages.size(), moments.size());
+  for (size_t i = 0; i < moments.size(); ++i) EXPECT_EQ(outputs.messages[i].moment, moments[i]) << i;
+  EXPECT_EQ(shell.beeps, 0);
+}
+
+TEST_F(MidiOutputTest, ControllerDefaultsGoControllerMajorOverAllChannels) {
+  startWith({RecordingOutputList::synth()}, 0);
+  model.controllerDefaults[7] = 100 << 8;
+  model.controllerDefaults[1] = 0;
+  output.sendControllerDefaults();
+
+  std::vector<Bytes> expected;
+  for (int k = 0; k < 16; ++k) expected.push_back({uint8_t(0xB0 + k), 1, 0});
+  for (int k = 0; k < 16; ++k) expected.push_back({uint8_t(0xB0 + k), 7, 100});
+  EXPECT_EQ(outputs.bytes(), expected);
+}
+
+TEST_F(MidiOutputTest, WithoutADeviceNothingIsSentAndNothingBeeps) {
+  for (auto devices : {std::vector<testing::TestDeviceSetup>{},
+                       std::vector<testing::TestDeviceSetup>{{"mapper", OutputTechnology::Other}}}) {
+    startWith(devices, 0);
+    model.controllerDefaults[7] = 1000;
+    output.noteOn(0, 60, 127);
+    output.controlChange(1, 0, 1000);
+    output.programChange(0, 1);
+    output.startMessage();
+    output.clockMessage();
+    output.sendControllerDefaults();
+    EXPECT_TRUE(outputs.messages.empty());
+    EXPECT_TRUE(outputs.opens.empty());
+    EXPECT_EQ(shell.beeps, 0);
+    EXPECT_FALSE(output.isOpen());
+  }
+}
+
+TEST_F(MidiOutputTest, ARefusedSendBeepsAndIsDropped) {
+  startWith({RecordingOutputList::port()}, 1);
+  outputs.devices[0].refuseSends = true;
+  output.noteOn(0, 60, 127);
+  output.clockMessage();
+  EXPECT_EQ(shell.beeps, 2);
+  EXPECT_TRUE(outputs.messages.empty());
+}
+
+TEST_F(MidiOutputTest, DiscoveryTakesTheFirstOfEachTechnologyAndSpeaksWhenThereIsNone) {
+  using testing::TestDeviceSetup;
+  struct Case {
+    std::vector<TestDeviceSetup> devices;
+    int16_t portPresent, synthPresent;
+    uint16_t portId, synthId;
+    std::vector<std::string> texts;
+    MessageIcon icon;
+  };
+  const TestDeviceSetup mapper{"mapper", OutputTechnology::Other};
+  const std::vector<Case> cases = {
+      {{}, 0, 0, 0, 0, {"There is not an internal synthetiser"}, MessageIcon::Information},
+      {{mapper}, 0, 0, 0, 0, {"No internal synthe. No MIDI port.-> No sound !"}, MessageIcon::Error},
+      {{mapper, RecordingOutputList::port("a"), RecordingOutputList::synth("b"), RecordingOutputList::port("c"),
+        RecordingOutputList::synth("d")},
+       1, 1, 1, 2, {}, MessageIcon::None},
+      {{RecordingOutputList::synth()}, 0, 1, 0, 0, {}, MessageIcon::None},
+  };
+  for (const Case& c : cases) {
+    shell.clear();
+    outputs.devices = c.devices;
+    output.midiPortPresent = output.synthPresent = 1;  // stale flags are cleared
+    output.findOutputs();
+    EXPECT_EQ(output.midiPortPresent, c.portPresent);
+    EXPECT_EQ(output.synthPresent, c.synthPresent);
+    if (c.portPresent) {
+      EXPECT_EQ(output.midiPortId, c.portId);
+    }
+    if (c.synthPresent) {
+      EXPECT_EQ(output.synthId, c.synthId);
+    }
+    EXPECT_EQ(shell.texts(), c.texts);
+    if (!c.texts.empty()) {
+      EXPECT_EQ(shell.messages[0].caption, kAppTitle);
+      EXPECT_EQ(shell.messages[0].icon, c.icon);
+    }
+  }
+}
+
+TEST_F(MidiOutputTest, StartUpOpensTheRememberedOutput) {
+  for (int16_t choice : {0, 1}) {
+    outputs.devices = {RecordingOutputList::port(), RecordingOutputList::synth()};
+    outputs.opens.clear();
+    shell.clear();
+    menu.clear();
+    saved.clear();
+    output.closeOutput();
+    output.findOutputs();
+    model.outputChoice = choice;
+    output.openRememberedOutput();
+    EXPECT_EQ(model.outputChoice, choice);
+    EXPECT_EQ(outputs.opens, std::vector<unsigned>{choice == 0 ? 1u : 0u});
+    EXPECT_EQ(menu, (std::vector<std::pair<bool, bool>>{{choice == 0, choice == 1}}));
+    EXPECT_EQ(saved, std::vector<int16_t>{choice});
+    EXPECT_EQ(shell.log, (std::vector<std::string>{"wait", "arrow"}));
+    EXPECT_EQ(output.volumeAvailable, choice == 0);
+  }
+}
+
+TEST_F(MidiOutputTest, AStoredChoiceOutOfRangeOpensTheMidiPort) {
+  outputs.devices = {RecordingOutputList::synth(), RecordingOutputList::port()};
+  output.findOutputs();
+  model.outputChoice = 7;
+  output.openRememberedOutput();
+  EXPECT_EQ(model.outputChoice, 1);
+  EXPECT_EQ(outputs.opens, std::vector<unsigned>{1});
+}
+
+TEST_F(MidiOutputTest, SwitchingClosesTheOpenDeviceFirstAndChoosingTheCurrentOutputDoesNothing) {
+  startWith({RecordingOutputList::synth(), RecordingOutputList::port()}, 0);
+  model.outputChoice = 0;
+
+  output.selectInternalOutput();  // already the output
+  EXPECT_TRUE(outputs.opens.empty());
+  EXPECT_TRUE(shell.log.empty());
+  EXPECT_TRUE(saved.empty());
+  EXPECT_TRUE(scroll.empty());
+
+  output.selectMidiPort();
+  EXPECT_EQ(outputs.closes, std::vector<unsigned>{0});
+  EXPECT_EQ(outputs.opens, std::vector<unsigned>{1});
+  EXPECT_EQ(model.outputChoice, 1);
+  EXPECT_EQ(saved, std::vector<int16_t>{1});
+  EXPECT_EQ(output.volumeAvailable, 0);
+
+  output.noteOn(0, 1, 2);
+  EXPECT_EQ(outputs.messages.back().device, 1u);
+
+  // Already the MIDI port: only the volume state is refreshed.
+  output.volumeAvailable = 1;
+  output.selectMidiPort();
+  EXPECT_EQ(outputs.opens.size(), 1u);
+  EXPECT_EQ(saved.size(), 1u);
+  EXPECT_EQ(output.volumeAvailable, 0);
+
+  output.selectInternalOutput();
+  EXPECT_EQ(outputs.closes, (std::vector<unsigned>{0, 1}));
+  EXPECT_EQ(model.outputChoice, 0);
+  EXPECT_EQ(menu.back(), std::make_pair(true, false));
+  EXPECT_EQ(output.volumeAvailable, 1);
+}
+
+struct FallbackCase {
+  const char* label;
+  bool toInternal;  // which command runs
+  bool synthFails, portFails;
+  int16_t choiceAfter;
+  std::vector<std::string> texts;
+  std::vector<MessageIcon> icons;
+  int16_t synthPresent, portPresent;
+};
+
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.label; }
+
+class MidiOutputFallback : public MidiOutputTest, public ::testing::WithParamInterface<FallbackCase> {};
+
+TEST_P(MidiOutputFallback, FallsBackToTheOtherDeviceAndRemembersTheFailure) {
+  const FallbackCase& c = GetParam();
+  startWith({RecordingOutputList::synth(), RecordingOutputList::port()}, c.toInternal ? 1 : 0);
+  outputs.devices[0].failOpen = c.synthFails;
+  outputs.devices[1].failOpen = c.portFails;
+
+  if (c.toInternal) output.selectInternalOutput(); else output.selectMidiPort();
+
+  EXPECT_EQ(model.outputChoice, c.choiceAfter);
+  EXPECT_EQ(shell.texts(), c.texts);
+  ASSERT_EQ(shell.messages.size(), c.icons.size());
+  for (size_t i = 0; i < c.icons.size(); ++i) {
+    EXPECT_EQ(shell.messages[i].icon, c.icons[i]);
+    EXPECT_EQ(shell.messages[i].caption, kAppTitle);
+  }
+  EXPECT_EQ(output.synthPresent, c.synthPresent);
+  EXPECT_EQ(output.midiPortPresent, c.portPresent);
+  EXPECT_EQ(saved, std::vector<int16_t>{c.choiceAfter});
+  EXPECT_EQ(menu, (std::vector<std::pair<bool, bool>>{{c.choiceAfter == 0, c.choiceAfter == 1}}));
+  EXPECT_EQ(shell.log.front(), "wait");
+  EXPECT_EQ(shell.log.back(), "arrow");
+
+  // A failed device stays absent: it is not tried again, and with both gone
+  // nothing is sent.
+  const size_t opensBefore = outputs.opens.size();
+  model.outputChoice = c.toInternal ? 1 : 0;
+  if (c.toInternal) output.selectInternalOutput(); else output.selectMidiPort();
+  for (size_t i = opensBefore; i < outputs.opens.size(); ++i) {
+    if (c.synthFails) {
+      EXPECT_NE(outputs.opens[i], 0u);
+    }
+    if (c.portFails) {
+      EXPECT_NE(outputs.opens[i], 1u);
+    }
+  }
+  outputs.messages.clear();
+  output.noteOn(0, 60, 1);
+  EXPECT_EQ(outputs.messages.size(), (c.synthFails && c.portFails) ? 0u : 1u);
+}
+
+const char* kPortGoneBang = "The MIDI port is not available !";
+const char* kPortGoneDot = "The MIDI port is not available.";
+constexpr MessageIcon kInfo = MessageIcon::Information;
+constexpr MessageIcon kError = MessageIcon::Error;
+
+INSTANTIATE_TEST_SUITE_P(
+    Switching, MidiOutputFallback,
+    ::testing::Values(FallbackCase{"InternalFailsToPort", true, true, false, 1, {kSynthGone}, {kInfo}, 0, 1},
+                      FallbackCase{"InternalBothFail", true, true, true, 1, {kSynthGone, kPortGoneBang},
+                                   {kInfo, kError}, 0, 0},
+                      FallbackCase{"PortFailsToInternal", false, false, true, 0, {kPortGoneDot}, {kError}, 1, 0},
+                      FallbackCase{"PortBothFail", false, true, true, 0, {kPortGoneDot, kSynthGone},
+                                   {kError, kInfo}, 0, 0}),
+    [](const ::testing::TestParamInfo<FallbackCase>& info) { return std::string(info.param.label); });
+
+TEST_F(MidiOutputTest, VolumeReadsAndWritesInStepsOf655) {
+  outputs.devices = {RecordingOutputList::synth(), RecordingOutputList::port()};
+  outputs.devices[0].volume = 0x12348000;  // only the low word counts
+  output.findOutputs();
+  model.outputChoice = 0;
+  output.openRememberedOutput();
+  EXPECT_EQ(output.volumeAvailable, 1);
+  EXPECT_EQ(model.volumePercent, 50);
+  EXPECT_EQ(scroll, std::vector<int>{50});
+
+  model.volumePercent = 30;
+  output.setVolume();
+  EXPECT_EQ(outputs.volumesSet, std::vector<uint32_t>{(19650u << 16) | 19650u});
+
+  model.volumePercent = 100;
+  output.setVolume();
+  EXPECT_EQ(outputs.volumesSet.back(), (65500u << 16) | 65500u);
+  output.refreshVolume();
+  EXPECT_EQ(model.volumePercent, 100);
+
+  // Through the MIDI port, or a synthesiser without volume, there is none.
+  output.selectMidiPort();
+  EXPECT_EQ(output.volumeAvailable, 0);
+  output.setVolume();
+  EXPECT_EQ(outputs.volumesSet.size(), 2u);
+  outputs.devices[0].hasVolume = false;
+  output.selectInternalOutput();
+  EXPECT_EQ(output.volumeAvailable, 0);
+  EXPECT_EQ(scroll.size(), 2u);
+}
+
+}  // namespace
+}  // namespace sonavine

@@ -1,0 +1,367 @@
+#include "engine/playback_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "engine/time_line.h"
+#include "tests/support/playback_rig.h"
+
+namespace sonavine {
+namespace {
+
+using testing::LoopSpec;
+using testing::makeLoop;
+using Bytes = std::vector<uint8_t>;
+
+class PlaybackEngineTest : public ::testing::Test, protected testing::PlaybackRig {
+ protected:
+  // Working copy 0 started on track 0, as the single-loop player does.
+  void startTrack0(const LoopSpec& spec, const NotesFilter& filter = NotesFilter::allAllowed()) {
+    model.workingLoops[0] = makeLoop(spec);
+    model.workingFilters[0] = filter;
+    engine.activateTrack(0);
+  }
+  void playUnits(int n) {
+    for (int i = 0; i < n; ++i) engine.playUnit(0, view);
+  }
+};
+
+NotesFilter only(std::initializer_list<int> pitchClasses) {
+  NotesFilter f;
+  for (int n = 0; n < 128; ++n)
+    for (int pc : pitchClasses)
+      if (n % 12 == pc) f.allowed[n] = 1;
+  return f;
+}
+
+TEST(RandomGenerator, StartsAtStateOneAndIsTheShortLinearCongruence) {
+  RandomGenerator r;
+  EXPECT_EQ(r.rand(), 346);
+  EXPECT_EQ(r.rand(), 130);
+  EXPECT_EQ(r.rand(), 10982);
+  EXPECT_EQ(r.below(11), 1090 * 11 / 32768);
+}
+
+TEST_F(PlaybackEngineTest, EqualUnitTimesPlayAUnitEvery51Ms) {
+  storeLoop(0, {.values = {60, 61, 62, 63}, .unitTime = 5});
+  event(0, 0, 0);
+  playComposition(10);
+  const auto on = sent(0x90);
+  ASSERT_GE(on.size(), 10u);
+  EXPECT_EQ(on[0].first, 101);  // taken at the first tenth, due on the next tick
+  for (size_t i = 1; i < on.size(); ++i) EXPECT_EQ(on[i].first - on[i - 1].first, 51) << i;
+}
+
+TEST_F(PlaybackEngineTest, RepeatedValuesHoldTheNote) {
+  startTrack0({.values = {60, 60, 62}});
+  playUnits(4);
+  EXPECT_EQ(outputs.bytes(), (std::vector<Bytes>{{0xC0, 0},  // program change at the start
+                                                 {0x90, 60, 127},
+                                                 {0x80, 60, 0},
+                                                 {0x90, 62, 127},
+                                                 {0x80, 62, 0},
+                                                 {0x90, 60, 127}}));
+}
+
+TEST_F(PlaybackEngineTest, SymmetricalAndRestartingOrders) {
+  startTrack0({.values = {60, 61, 62, 63}, .symmetrical = 1});
+  playUnits(10);
+  EXPECT_EQ(notesOn(), (std::vector<int>{60, 61, 62, 63, 62, 61, 60, 61, 62, 63}));
+  outputs.messages.clear();
+  startTrack0({.values = {60, 61, 62, 63}, .symmetrical = 0});
+  playUnits(9);
+  EXPECT_EQ(notesOn(), (std::vector<int>{60, 61, 62, 63, 60, 61, 62, 63, 60}));
+}
+
+TEST_F(PlaybackEngineTest, FilterSearchesTowardsThePreviousNote) {
+  struct Case {
+    const char* what;
+    NotesFilter filter;
+    int16_t low, high;
+    int previous;  // sounding before the first unit, -1 none
+    std::vector<int16_t> values;
+    std::vector<int> notes;  // -1: a silent unit
+  };
+  const Case cases[] = {
+      {"down to the only note", only({0}), 0, 127, 55, {64}, {60}},
+      {"down, but low bound above it", only({0}), 61, 127, 55, {64}, {-1}},
+      {"rising through C E G", only({0, 4, 7}), 0, 127, -1, {60, 61, 62}, {60, 60, 60}},
+      {"falling through C E G", only({0, 4, 7}), 0, 127, -1, {64, 63}, {64, 64}},
+      {"all blocked", NotesFilter{}, 0, 127, -1, {60, 62}, {-1, -1}},
+      {"low bound itself blocked", only({0}), 50, 127, 40, {50}, {-1}},
+      {"no previous note searches down", only({0}), 0, 127, -1, {62}, {60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopSpec spec{.values = c.values, .lowValue = c.low, .highValue = c.high};
+    startTrack0(spec, c.filter);
+    model.playStates[0].soundingNote = static_cast<int16_t>(c.previous);
+    std::vector<int> got;
+    for (size_t i = 0; i < c.values.size(); ++i) {
+      engine.playUnit(0, view);
+      got.push_back(model.playStates[0].soundingNote);
+    }
+    EXPECT_EQ(got, c.notes);
+  }
+}
+
+TEST_F(PlaybackEngineTest, OutOfRangeValuesAreClamped) {
+  // Control: held on 0..32767, so the deviation reaches every data byte.
+  startTrack0({.values = {32767, 0}, .valueKind = kControl, .randomSpace = 32767});
+  std::vector<int> data;
+  for (int i = 0; i < 200; ++i) {
+    engine.playUnit(0, view);
+    EXPECT_LE(model.playStates[0].lastValue, 32767);
+    EXPECT_GE(model.playStates[0].lastValue, 0);
+  }
+  int nonZero = 0;
+  for (const auto& [ms, b] : sent(0xB0)) nonZero += b[2] != 0;
+  EXPECT_GT(nonZero, 50);
+  // Notes from a damaged record never index the filter out of bounds.
+  outputs.messages.clear();
+  startTrack0({.values = {300, -5}, .lowValue = -20, .highValue = 400}, only({11}));
+  playUnits(2);
+  EXPECT_EQ(notesOn(), (std::vector<int>{119, 11}));  // 127 and 0 are blocked
+}
+
+TEST_F(PlaybackEngineTest, SweepRunsOnePastEachEndAndRandomTimeLengthens) {
+  startTrack0({.unitTime = 2, .unitTimeEnd = 4});
+  std::vector<int> swept;
+  for (int i = 0; i < 46; ++i) {
+    engine.sweepDurations();
+    swept.push_back(model.playStates[0].sweptDuration);
+  }
+  EXPECT_EQ(swept[0], 21);
+  EXPECT_EQ(*std::max_element(swept.begin(), swept.end()), 41);
+  EXPECT_EQ(*std::min_element(swept.begin(), swept.end()), 19);
+  EXPECT_EQ(model.playStates[0].unitDuration, swept.back());
+
+  startTrack0({.unitTime = 5, .randomTime = 3});
+  std::set<int> durations;
+  for (int i = 0; i < 100; ++i) {
+    engine.playUnit(0, view);
+    durations.insert(model.playStates[0].unitDuration);
+  }
+  EXPECT_GT(durations.size(), 5u);
+  EXPECT_GE(*durations.begin(), 50);
+  EXPECT_LT(*durations.rbegin(), 80);
+}
+
+TEST_F(PlaybackEngineTest, SilenceFirstAndEqualTimeEvents) {
+  storeLoop(0, {.channel = 0, .program = 5});
+  storeLoop(1, {.channel = 1, .program = 9});
+  storeLoop(2, {.channel = 2, .program = 11});
+  event(0, kSilenceCode, 0);
+  event(0, 2, 10);
+  event(1, 1, 5);
+  event(1, 0, 5);  // goes before slot 1, so slot 1 follows a tenth later
+  playComposition(526);
+  const auto programs = sent(0xC0);
+  ASSERT_EQ(programs.size(), 3u);
+  EXPECT_EQ(programs[0], (std::pair<int64_t, Bytes>{500, {0xC0, 5}}));
+  EXPECT_EQ(programs[1], (std::pair<int64_t, Bytes>{600, {0xC1, 9}}));
+  EXPECT_EQ(programs[2], (std::pair<int64_t, Bytes>{1000, {0xC2, 11}}));
+  const auto on = sent(0x90);
+  ASSERT_FALSE(on.empty());
+  EXPECT_EQ(on.front().first, 501);
+  for (const auto& [ms, b] : on)
+    if (b[0] == 0x92) {
+      EXPECT_EQ(ms, 1001);  // the track starting with a silence plays from its loop on
+      break;
+    }
+  EXPECT_EQ(view.lights[0], 1);
+  EXPECT_EQ(view.lights[2], 0);
+}
+
+TEST_F(PlaybackEngineTest, SyncTopWithPlayingAndIdleTracks) {
+  storeLoop(0, {.channel = 0, .unitTime = 5});
+  storeLoop(1, {.channel = 1, .unitTime = 12, .randomTime = 4});
+  event(0, 0, 0);
+  event(1, 1, 0);
+  event(0, kFirstSyncCode + 1, 10);
+  playComposition(526);
+  std::vector<int64_t> ch0, ch1;
+  for (const auto& [ms, b] : sent(0x90)) (b[0] == 0x90 ? ch0 : ch1).push_back(ms);
+  std::vector<int64_t> after0, after1;
+  for (auto ms : ch0) if (ms >= 1000) after0.push_back(ms);
+  for (auto ms : ch1) if (ms >= 1000) after1.push_back(ms);
+  ASSERT_GE(after0.size(), 10u);
+  EXPECT_EQ(after0, after1);  // both tracks play at the same moments from the top on
+  EXPECT_EQ(after0[0], 1000);
+
+  // Naming a track that is not playing copies its last durations only.
+  model.playStates[2] = TrackPlayState{};
+  model.playStates[2].unitDuration = 77;
+  model.workingLoops[2].unitTimeStart = 3;
+  model.workingLoops[2].unitTimeEnd = 9;
+  startTrack0({.unitTime = 5, .randomTime = 2});
+  event(0, kFirstSyncCode + 2, 30);
+  model.playPosition = tenthsToTime(30);
+  model.playStates[0].nextEventIndex = model.tracks[0].lastEventIndex;
+  model.playStates[0].nextEventTime = tenthsToTime(30);
+  engine.processDueEvents();
+  const TrackPlayState& t0 = model.playStates[0];
+  EXPECT_EQ(t0.active, 1);
+  EXPECT_EQ(t0.unitDuration, 77);
+  EXPECT_EQ(t0.sweptDuration, 77);
+  EXPECT_EQ(t0.msCounter, 0);
+  EXPECT_EQ(t0.unitDue, 1);
+  EXPECT_EQ(model.playStates[2].active, 0);
+  EXPECT_EQ(model.playStates[2].unitDue, 1);
+  EXPECT_EQ(model.workingLoops[0].unitTimeEnd, 9);
+  EXPECT_EQ(model.workingLoops[0].randomTime, 0);
+  EXPECT_EQ(t0.nextEventIndex, -1);
+}
+
+TEST_F(PlaybackEngineTest, StopTearDownWithAndWithoutRecording) {
+  model.sendStop = 1;
+  model.controllerDefaults[7] = 32767;
+  storeLoop(0, {.channel = 3, .values = {60, 61}, .unitTime = 50});
+  event(0, 0, 0);
+  for (bool record : {false, true}) {
+    SCOPED_TRACE(record);
+    outputs.messages.clear();
+    int polls = 0;
+    view.input = [&](int&, int&) { return ++polls == 60 ? PlaybackInput::Stop : PlaybackInput::None; };
+    model.totalTenths = 1800;
+    model.totalTime = tenthsToTime(1800);
+    model.playingComposition = 1;
+    model.playPosition = {};
+    model.cursorX = 0;
+    if (record) recorder.beginRecording(engine.hundredths);
+    OfflineClock clock(4);
+    engine.runPlayback(view, clock);
+    const auto all = outputs.bytes();
+    ASSERT_EQ(all.size(), 2u + 1 + 1 + 16);  // program, note, Stop, note off, 16 defaults
+    EXPECT_EQ(all[1], (Bytes{0x93, 60, 127}));
+    EXPECT_EQ(all[2], (Bytes{0xFC}));
+    EXPECT_EQ(all[3], (Bytes{0x83, 60, 0}));
+    EXPECT_EQ(all[4], (Bytes{0xB0, 7, 127}));
+    EXPECT_EQ(all[19], (Bytes{0xBF, 7, 127}));
+    EXPECT_EQ(model.playStates[0].soundingNote, -1);
+    EXPECT_EQ(model.playStates[0].active, 0);
+    if (record) {
+      EXPECT_EQ(recorder.recording, 1);  // restored after the defaults
+      const auto& buf = recorder.recordBuffers[3];
+      const Bytes ch3(buf.begin(), buf.begin() + recorder.recordLengths[3]);
+      // The program change is recorded in the pass of tick 100 with the deltas
+      // of the pass before (9 hundredths: 86 ticks), the note on one hundredth
+      // later (9 ticks), the note off at the stop (tick 240: 14 hundredths).
+      EXPECT_EQ(ch3, (Bytes{0x56, 0xC3, 0, 0x09, 0x93, 60, 127, 0x81, 0x06, 0x83, 60, 0}));
+      for (int j = 0; j < 16; ++j)
+        if (j != 3) EXPECT_EQ(recorder.recordLengths[j], 0u) << j;
+      recorder.releaseRecording();
+    }
+  }
+}
+
+// 526 tenths put the cursor one pixel further each tenth, so the time never
+// falls back to the pixel's and the fast-forward meets the full play.
+TEST_F(PlaybackEngineTest, FastForwardMatchesTheFullPlay) {
+  storeLoop(0, {.channel = 0, .values = {60, 62, 64, 65, 67}, .unitTime = 7, .unitTimeEnd = 13, .symmetrical = 1});
+  storeLoop(1, {.channel = 1, .values = {40, 41, 43}, .unitTime = 9, .program = 33});
+  event(0, 0, 0);
+  event(1, 1, 100);  // starts at 0:0:10:0, inside the skipped half minute
+  playComposition(526);
+  std::vector<std::pair<int64_t, Bytes>> tail;
+  for (const auto& m : sent(0x90))
+    if (m.first > 30000) tail.push_back({m.first - 30000, m.second});
+
+  outputs.messages.clear();
+  moveTimeLine(model, timeLinePixelAt(model, 300));
+  ASSERT_EQ(model.playPosition, tenthsToTime(300));
+  shell.clear();
+  playComposition(526);
+  EXPECT_EQ(shell.log.front(), "wait");
+  const auto programs = sent(0xC0);
+  ASSERT_EQ(programs.size(), 2u);
+  EXPECT_EQ(programs[1], (std::pair<int64_t, Bytes>{0, {0xC1, 33}}));
+  EXPECT_EQ(sent(0x90), tail);
+}
+
+TEST_F(PlaybackEngineTest, CursorMovesAtItsRateAndTheTimeFollowsThePixel) {
+  playComposition(1800);
+  ASSERT_EQ(view.timeLine.size(), 526u);
+  for (int i = 0; i < 526; ++i) ASSERT_EQ(view.timeLine[i], i + 1);
+  // Pixel 1 is reached at the fourth tenth and stands for 0:0:0:3.
+  EXPECT_EQ(view.positionsAtDraw[0], tenthsToTime(3));
+  EXPECT_EQ(model.playPosition, tenthsToTime(1800));
+  EXPECT_EQ(model.cursorX, 526);
+  EXPECT_EQ(view.resets, 1);
+}
+
+TEST_F(PlaybackEngineTest, SkippedTicksGiveTheSamePerformanceAsOnePassPerTick) {
+  storeLoop(0, {.channel = 0, .unitTime = 3, .unitTimeEnd = 8, .randomSpace = 4, .randomTime = 2});
+  storeLoop(1, {.channel = 1, .values = {1000, 9000, 32000}, .unitTime = 1, .valueKind = kControl});
+  event(0, 0, 0);
+  event(1, 1, 3);
+  event(2, 0, 7);
+  event(2, kFirstSyncCode + 0, 15);
+  model.sendClock = 1;
+  playComposition(40, true);
+  const auto skipped = outputs.messages;
+  const auto skippedBuffers = recorder.recordBuffers;
+  recorder.releaseRecording();
+
+  testing::PlaybackRig plain;
+  plain.storeLoop(0, {.channel = 0, .unitTime = 3, .unitTimeEnd = 8, .randomSpace = 4, .randomTime = 2});
+  plain.storeLoop(1, {.channel = 1, .values = {1000, 9000, 32000}, .unitTime = 1, .valueKind = kControl});
+  plain.event(0, 0, 0);
+  plain.event(1, 1, 3);
+  plain.event(2, 0, 7);
+  plain.event(2, kFirstSyncCode + 0, 15);
+  plain.model.sendClock = 1;
+  plain.model.totalTenths = 40;
+  plain.model.totalTime = tenthsToTime(40);
+  plain.model.playingComposition = 1;
+  plain.recorder.beginRecording(plain.engine.hundredths);
+  plain.engine.beginPlayback(plain.view, false, 0);
+  for (int64_t tick = 1;; ++tick) {
+    plain.engine.timerTick();
+    plain.output.moment = tick * 1'000'000;
+    if (!plain.engine.pass(plain.view)) break;
+  }
+  plain.engine.endPlayback(plain.view);
+  ASSERT_EQ(plain.outputs.messages.size(), skipped.size());
+  for (size_t i = 0; i < skipped.size(); ++i) {
+    EXPECT_EQ(plain.outputs.messages[i].bytes, skipped[i].bytes) << i;
+    EXPECT_EQ(plain.outputs.messages[i].moment, skipped[i].moment) << i;
+  }
+  EXPECT_EQ(plain.recorder.recordBuffers, skippedBuffers);
+}
+
+TEST_F(PlaybackEngineTest, GraphModeCursorAndPiano) {
+  model.workingLoops[0] = makeLoop({.values = {60, 61, 62, 63}});
+  model.pianoNote = 70;
+  int polls = 0;
+  view.input = [&](int& x, int& y) {
+    ++polls;
+    if (polls == 2) {
+      x = 12;
+      y = 34;
+      return PlaybackInput::PianoPress;
+    }
+    if (polls == 3) return PlaybackInput::PianoRelease;
+    return polls == 66 ? PlaybackInput::Stop : PlaybackInput::None;  // after 5 units of 51 ms
+  };
+  OfflineClock clock(4);
+  engine.runPlayback(view, clock, true, 10.0);
+  // The line stands where the next unit will be; it leaves the graph while
+  // the restart is pending, and is erased at the end.
+  EXPECT_EQ(view.graph, (std::vector<int>{0, -1, 10, -11, 20, -21, 0, -1, 10, -11}));
+  EXPECT_EQ(view.pianoPresses, (std::vector<std::pair<int, int>>{{12, 34}}));
+  EXPECT_EQ(model.pianoNote, -1);
+  const auto offs = sent(0x80);
+  ASSERT_FALSE(offs.empty());
+  EXPECT_EQ(offs[0].second, (Bytes{0x80, 70, 0}));
+
+  // Outside the graph a press on the piano is an ordinary click: it stops.
+  view.input = [](int&, int&) { return PlaybackInput::PianoPress; };
+  engine.runPlayback(view, clock);
+  EXPECT_EQ(model.playStates[0].active, 0);
+}
+
+}  // namespace
+}  // namespace sonavine

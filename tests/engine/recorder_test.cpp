@@ -1,0 +1,217 @@
+#include "engine/recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/composition_model.h"
+#include "engine/program_file.h"
+#include "tests/support/mido_reader.h"
+#include "tests/support/recording_shell.h"
+#include "tests/support/smf_checker.h"
+
+namespace sonavine {
+namespace {
+
+using testing::SmfEvent;
+
+class RecorderTest : public ::testing::Test {
+ protected:
+  testing::RecordingShell shell;
+  ProgramFile file;
+  CompositionModel model{shell, file};
+  Recorder recorder{model, shell};
+  int32_t hundredths = 77;
+
+  // A note on as the output layer records it, in the pass at `now`.
+  void noteOnAt(int32_t now, int channel, uint8_t note) {
+    recorder.updateDeltas(now);
+    const uint8_t data[2] = {note, 127};
+    recorder.recordEvent(recorder.deltaTicks(channel), 0x90, channel, data, 2);
+    recorder.markRecorded(channel);
+  }
+
+  std::vector<uint8_t> used(int channel) {
+    return {recorder.recordBuffers[channel].begin(),
+            recorder.recordBuffers[channel].begin() + recorder.recordLengths[channel]};
+  }
+
+  testing::SmfFile writeAndCheck(const std::string& path) {
+    EXPECT_TRUE(recorder.writeMidiFile(path));
+    std::string error;
+    auto smf = testing::checkSmf(testing::readFileBytes(path), error);
+    EXPECT_TRUE(smf) << error;
+    return smf.value_or(testing::SmfFile{});
+  }
+};
+
+TEST_F(RecorderTest, BeginClearsTheClockAndSwitchesRecordingOn) {
+  recorder.lastRecordTime[4] = 9;
+  recorder.beginRecording(hundredths);
+  EXPECT_EQ(hundredths, 0);
+  EXPECT_EQ(recorder.recording, 1);
+  EXPECT_EQ(recorder.lastRecordTime[4], 0);
+  for (int j = 0; j < 16; ++j) EXPECT_TRUE(recorder.bufferExists[j]);
+  recorder.releaseRecording();
+  EXPECT_EQ(recorder.recording, 0);
+  EXPECT_FALSE(recorder.bufferExists[0]);
+}
+
+TEST_F(RecorderTest, DeltaTicksFollowTempoAndTimeBase) {
+  struct Case {
+    uint16_t tempo;
+    int16_t timeBase;
+    int32_t delta;
+    uint32_t ticks;
+  };
+  const Case cases[] = {
+      {240, 240, 50, 480},               // two quarter notes
+      {240, 0, 50, 500},                 // milliseconds
+      {120, 96, 0, 0},
+      {350, 768, 360000, 16128000},      // an hour's gap: the 32-bit product would wrap
+      {1, 48, 7, 0},                     // truncates
+  };
+  recorder.beginRecording(hundredths);
+  for (const Case& c : cases) {
+    model.tempo = c.tempo;
+    model.timeBase = c.timeBase;
+    recorder.recordDelta[2] = c.delta;
+    EXPECT_EQ(recorder.deltaTicks(2), c.ticks) << c.tempo << "/" << c.timeBase << "/" << c.delta;
+  }
+}
+
+TEST_F(RecorderTest, VariableLengthQuantities) {
+  struct Case {
+    uint32_t value;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {0, {0x00}},           {127, {0x7F}},
+      {128, {0x81, 0x00}},   {200, {0x81, 0x48}},
+      {16383, {0xFF, 0x7F}}, {0x0FFFFFFF, {0xFF, 0xFF, 0xFF, 0x7F}},
+  };
+  for (const Case& c : cases) {
+    recorder.beginRecording(hundredths);
+    recorder.recordVarLen(c.value, 5);
+    EXPECT_EQ(used(5), c.bytes) << c.value;
+  }
+}
+
+TEST_F(RecorderTest, SecondMessageOfAPassGetsDeltaZero) {
+  recorder.beginRecording(hundredths);
+  noteOnAt(50, 0, 60);
+  noteOnAt(50, 0, 64);   // same pass
+  noteOnAt(50, 1, 67);   // another channel keeps its own delta
+  noteOnAt(60, 0, 62);
+  EXPECT_EQ(used(0), (std::vector<uint8_t>{0x83, 0x60, 0x90, 60, 127,  // 480
+                                           0x00, 0x90, 64, 127,        //
+                                           0x60, 0x90, 62, 127}));     // 96
+  EXPECT_EQ(used(1), (std::vector<uint8_t>{0x83, 0x60, 0x91, 67, 127}));
+}
+
+TEST_F(RecorderTest, FileLayoutAtTempo240AndTimeBase240) {
+  model.insertEvent(3, kSilenceCode, tenthsToTime(5));  // tracks 0..3 give channel chunks 0..3
+  recorder.beginRecording(hundredths);
+  noteOnAt(50, 0, 60);
+  const uint8_t program[1] = {9};
+  recorder.recordEvent(recorder.deltaTicks(2), 0xC0, 2, program, 1);
+  recorder.markRecorded(2);
+  noteOnAt(80, 5, 70);  // channel 5 has no chunk
+
+  auto smf = writeAndCheck("out.mid");
+  EXPECT_EQ(recorder.recording, 0);
+  EXPECT_EQ(smf.format, 1);
+  ASSERT_EQ(smf.trackCount, 5);
+  EXPECT_EQ(smf.division[0], 0x00);
+  EXPECT_EQ(smf.division[1], 0xF0);
+  const auto& tempo = smf.tracks[0].events;
+  ASSERT_EQ(tempo.size(), 3u);
+  EXPECT_EQ(tempo[0], (SmfEvent{0, {0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90}}));
+  EXPECT_EQ(tempo[1].bytes[1], 0x01);
+  EXPECT_EQ(std::string(tempo[1].bytes.begin() + 3, tempo[1].bytes.end()), kMidiFileContact);
+  EXPECT_EQ(tempo[2], (SmfEvent{0, {0xFF, 0x2F, 0x00}}));
+
+  const auto& ch0 = smf.tracks[1].events;
+  ASSERT_EQ(ch0.size(), 3u);
+  EXPECT_EQ(std::string(ch0[0].bytes.begin() + 3, ch0[0].bytes.end()), "Sonavine.00");
+  EXPECT_EQ(ch0[1], (SmfEvent{480, {0x90, 60, 127}}));
+  EXPECT_EQ(smf.tracks[3].events[1], (SmfEvent{480, {0xC2, 9}}));
+  EXPECT_EQ(smf.tracks[4].length, 19u);
+
+  const auto lines = testing::readWithMido("out.mid");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "type 1 tracks 5");
+  auto has = [&](const std::string& s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
+  EXPECT_TRUE(has("0 MetaMessage('set_tempo', tempo=250000, time=0)")) << lines.size();
+  EXPECT_TRUE(has("1 note_on channel=0 note=60 velocity=127 time=480"));
+  EXPECT_TRUE(has("3 program_change channel=2 program=9 time=480"));
+  EXPECT_TRUE(has("4 MetaMessage('text', text='Sonavine.03', time=0)"));
+}
+
+TEST_F(RecorderTest, TimeBaseZeroWritesSmpteDivisionAndMilliseconds) {
+  model.timeBase = 0;
+  model.insertEvent(7, kSilenceCode, tenthsToTime(0));
+  recorder.beginRecording(hundredths);
+  noteOnAt(50, 0, 60);
+  auto smf = writeAndCheck("ms.mid");
+  ASSERT_EQ(smf.trackCount, 9);
+  EXPECT_EQ(smf.division[0], 0xE7);
+  EXPECT_EQ(smf.division[1], 0x28);
+  EXPECT_EQ(smf.tracks[1].events[1], (SmfEvent{500, {0x90, 60, 127}}));
+  // An empty channel: its name and the end of track, 19 bytes.
+  EXPECT_EQ(smf.tracks[8].length, 19u);
+  EXPECT_EQ(smf.tracks[8].events[0].bytes,
+            (std::vector<uint8_t>{0xFF, 0x01, 0x0B, 'S', 'o', 'n', 'a', 'v', 'i', 'n', 'e', '.', '0', '7'}));
+}
+
+TEST_F(RecorderTest, EmptyCompositionGetsOneChannelChunk) {
+  auto smf = writeAndCheck("empty.mid");  // never recorded: chunks still complete
+  EXPECT_EQ(smf.trackCount, 2);
+  EXPECT_EQ(smf.tracks[1].length, 19u);
+}
+
+TEST_F(RecorderTest, SlowTemposHoldAtMostThreeBytes) {
+  for (uint16_t t : {1, 3, 4}) {
+    model.tempo = t;
+    auto smf = writeAndCheck("slow.mid");
+    const auto& e = smf.tracks[0].events[0].bytes;
+    const uint32_t micros = (e[3] << 16) | (e[4] << 8) | e[5];
+    EXPECT_EQ(micros, t < 4 ? 0xFFFFFFu : 15000000u) << t;
+  }
+}
+
+TEST_F(RecorderTest, GrowthFailureStopsRecordingButKeepsWhatCame) {
+  recorder.beginRecording(hundredths);
+  noteOnAt(10, 0, 60);
+  // Fill channel 0 up to the edge of its first 1024 bytes.
+  while (recorder.recordLengths[0] < 1020) noteOnAt(10, 0, 61);
+  const uint32_t before = recorder.recordLengths[0];
+  recorder.allocationFails = [] { return true; };
+  noteOnAt(20, 0, 62);  // needs to grow halfway through the event
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(shell.messages[0].text, "Memory error while recording MIDI file");
+  EXPECT_EQ(shell.messages[0].caption, "!!!---!!!");
+  EXPECT_EQ(shell.messages[0].icon, MessageIcon::Error);
+  EXPECT_EQ(recorder.recording, 0);
+  EXPECT_EQ(recorder.recordLengths[0], before);  // the cut event was taken out
+
+  auto smf = writeAndCheck("partial.mid");
+  EXPECT_EQ(smf.tracks[1].length, 19u + before);
+}
+
+TEST_F(RecorderTest, UncreatableFileBeepsAndExistingFileSurvivesFailure) {
+  EXPECT_FALSE(recorder.writeMidiFile("no/such/dir/x.mid"));
+  EXPECT_EQ(shell.beeps, 1);
+  EXPECT_TRUE(shell.messages.empty());
+
+  writeAndCheck("keep.mid");
+  const auto first = testing::readFileBytes("keep.mid");
+  model.tempo = 120;
+  writeAndCheck("keep.mid");  // replaced in one step
+  EXPECT_NE(testing::readFileBytes("keep.mid"), first);
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+}  // namespace
+}  // namespace sonavine

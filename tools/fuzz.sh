@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset and runs each fuzzer for a bounded time, starting
+# from the committed seeds. New inputs go to build/fuzz/corpus/, findings to
+# build/fuzz/findings/; the script fails as soon as a fuzzer finds something.
+#   SONAVINE_FUZZ_SECONDS  time per fuzzer (default 60)
+#   SONAVINE_FUZZ_JOBS     build parallelism (default 4)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${SONAVINE_FUZZ_SECONDS:-60}"
+build="$root/build/fuzz"
+
+cmake --preset fuzz -S "$root" >/dev/null
+cmake --build "$build" -j"${SONAVINE_FUZZ_JOBS:-4}" --target composition_fuzzer configuration_fuzzer
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+declare -A max_len=([composition]=16384 [configuration]=4096)
+for target in composition configuration; do
+  corpus="$build/corpus/$target"
+  findings="$build/findings/$target"
+  mkdir -p "$corpus" "$findings"
+  log="$build/fuzz-$target.log"
+  echo "== ${target}_fuzzer for ${seconds}s"
+  if ! "$build/bin/${target}_fuzzer" -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=10 \
+      -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$root/fuzz/corpus/$target" >"$log" 2>&1; then
+    tail -n 60 "$log"
+    echo "${target}_fuzzer: finding in $findings" >&2
+    exit 1
+  fi
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+  echo "   executions: $runs, corpus: $(ls "$corpus" | wc -l) new + $(ls "$root/fuzz/corpus/$target" | wc -l) seeds"
+done
