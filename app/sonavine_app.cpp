@@ -54,7 +54,16 @@ SonavineApp::SonavineApp(Shell& shell, ButtonFactory createButton)
 // closes the output through the model.
 SonavineApp::~SonavineApp() { parts_->frame.reset(); }
 
+CompositionModel& SonavineApp::model() { return parts_->model; }
+TMain& SonavineApp::mainWindow() { return parts_->frame->client(); }
+
 int SonavineApp::run() {
+  start();
+  ScreenshotHook hook(parts_->host, parts_->model, mainWindow());
+  return QApplication::exec();
+}
+
+void SonavineApp::start() {
   Parts& p = *parts_;
   MainServices& s = p.services;
   p.config = std::make_unique<ConfigurationFile>(p.model, p.host.shell, p.file);
@@ -79,8 +88,6 @@ int SonavineApp::run() {
   };
   main.SetupWindow();
   p.frame->showMaximized();
-  ScreenshotHook hook(p.host, p.model, main);
-  return QApplication::exec();
 }
 
 }  // namespace sonavine

@@ -10,16 +10,22 @@
 
 namespace sonavine {
 
+class CompositionModel;
 class Shell;
+class TMain;
 
 class SonavineApp {
  public:
   SonavineApp(Shell& shell, ButtonFactory createButton);
   ~SonavineApp();
 
-  // Creates the main window (which runs the start-up), shows it maximised
-  // and runs the event loop until it closes; returns the loop's result.
+  // Creates the main window, which runs the start-up, and shows it maximised.
+  void start();
+  // start, then the event loop until the main window closes; its result.
   int run();
+
+  CompositionModel& model();
+  TMain& mainWindow();
 
  private:
   struct Parts;
