@@ -1,3 +1,5 @@
+#include <sys/prctl.h>
+
 #include <cerrno>
 #include <ctime>
 
@@ -15,7 +17,11 @@ int64_t monotonicNow() {
 
 }  // namespace
 
-void LiveClock::start() { origin_ = monotonicNow(); }
+void LiveClock::start() {
+  // The default 50 us of timer slack would show as lateness of every send.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  origin_ = monotonicNow();
+}
 
 int64_t LiveClock::waitFor(int64_t due) {
   const int64_t deadline = momentOf(due);

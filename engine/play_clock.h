@@ -45,7 +45,7 @@ class OfflineClock : public PlayClock {
 // Absolute 1 ms deadlines on CLOCK_MONOTONIC, slept for with clock_nanosleep.
 class LiveClock : public PlayClock {
  public:
-  explicit LiveClock(int64_t pollEveryTicks = 4) : poll_(pollEveryTicks) {}
+  explicit LiveClock(int64_t pollEveryTicks = 8) : poll_(pollEveryTicks) {}
   void start() override;
   int64_t waitFor(int64_t due) override;
   MidiMoment momentOf(int64_t tick) const override { return origin_ + tick * 1'000'000; }

@@ -431,34 +431,38 @@ void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool show
   const int64_t poll = clock.pollTicks();
   int64_t done = 0;
   int64_t lastPoll = 0;
+  int64_t k = ticksUntilSomethingDue();  // ticks from `done` to the next that can raise a flag
   bool playing = true;
   while (playing) {
-    int64_t target = done + ticksUntilSomethingDue();
+    int64_t target = done + k;
     if (poll > 0) target = std::min(target, lastPoll + poll);
     const int64_t now = clock.waitFor(target);
     // One tick then one pass per elapsed millisecond; ticks at which nothing
     // can become due are counted in one go, their passes would do nothing.
     while (playing && done < now) {
-      const int64_t k = ticksUntilSomethingDue();
       if (done + k > now) {
         skipTicks(now - done);
+        k -= now - done;
         done = now;
         break;
       }
       skipTicks(k - 1);
-      done += k - 1;
       timerTick();
-      ++done;
+      done += k;
       output_.moment = clock.momentOf(done);
       playing = pass(view);
+      k = ticksUntilSomethingDue();
     }
-    if (playing && poll > 0 && done - lastPoll >= poll) {
+    // Input is looked at on every wake; a wake of its own comes only when
+    // nothing else woke the loop for `poll` ticks.
+    if (playing && poll > 0) {
       lastPoll = done;
       output_.moment = clock.momentOf(done);
       int x = 0;
       int y = 0;
       const PlaybackInput input = view.pollInput(x, y);
       playing = handleInput(view, input, x, y);
+      k = ticksUntilSomethingDue();
     }
   }
   endPlayback(view);

@@ -163,6 +163,12 @@ void Recorder::recordEvent(uint32_t delta, uint8_t statusBase, int channel, cons
   int n = encodeVarLen(delta, event);
   event[n++] = static_cast<uint8_t>(statusBase + channel);
   for (int i = 0; i < length && i < 2; ++i) event[n++] = data[i];
+  std::vector<uint8_t>& buffer = recordBuffers[channel];
+  if (buffer.size() > static_cast<size_t>(start) + n) {  // no byte of it needs the buffer to grow
+    std::memcpy(buffer.data() + start, event, n);
+    recordLengths[channel] = start + n;
+    return;
+  }
   for (int i = 0; i < n; ++i) {
     if (!recordByte(channel, event[i])) {
       recordLengths[channel] = start;

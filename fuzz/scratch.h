@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace sonavine::fuzzing {
@@ -17,6 +18,15 @@ inline void enterScratchDirectory() {
     std::perror("scratch directory");
     std::abort();
   }
+  // libFuzzer ends a bounded run through exit(); the process is still inside
+  // its scratch directory then.
+  std::atexit([] {
+    std::error_code ignored;
+    const std::filesystem::path here = std::filesystem::current_path(ignored);
+    if (here.filename().string().rfind("sonavine-fuzz-", 0) != 0) return;
+    std::filesystem::current_path(here.parent_path(), ignored);
+    std::filesystem::remove_all(here, ignored);
+  });
 }
 
 inline void writeInput(const char* path, const uint8_t* data, size_t size) {

@@ -13,14 +13,14 @@
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "tests/support/recording_shell.h"
-#include "tests/support/scratch_directory.h"
+#include "tests/support/file_bytes.h"
 
 namespace sonavine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::readBytes;
-using testing::writeBytes;
+using testing::readFileBytes;
+using testing::writeFileBytes;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -76,7 +76,7 @@ struct SonFile {
     f.signature().emptySlots(100).emptyTracks(16, s).total(tenths);
     return f;
   }
-  void writeTo(const std::string& path) const { writeBytes(path, bytes); }
+  void writeTo(const std::string& path) const { writeFileBytes(path, bytes); }
 };
 
 LoopRecord namedLoop(const char* name, int16_t units = 50) {
@@ -125,7 +125,6 @@ class CompositionFileTest : public ::testing::Test {
     return shell.messages.at(0);
   }
 
-  testing::ScratchDirectory scratch;
   testing::RecordingShell shell;
   ProgramFile file;
   CompositionModel model;
@@ -134,7 +133,7 @@ class CompositionFileTest : public ::testing::Test {
 
 TEST_F(CompositionFileTest, EmptyCompositionIs634BytesAndReloadsUnchanged) {
   saveComposition(model, "EMPTY.SON");
-  const Bytes saved = readBytes("EMPTY.SON");
+  const Bytes saved = readFileBytes("EMPTY.SON");
   EXPECT_EQ(saved, SonFile::empty().bytes);
   EXPECT_EQ(saved.size(), 634u);
 
@@ -148,7 +147,7 @@ TEST_F(CompositionFileTest, EmptyCompositionIs634BytesAndReloadsUnchanged) {
     EXPECT_EQ(model.playStates[t].velocity, 127);
   }
   saveComposition(model, "AGAIN.SON");
-  EXPECT_EQ(readBytes("AGAIN.SON"), saved);
+  EXPECT_EQ(readFileBytes("AGAIN.SON"), saved);
   EXPECT_TRUE(shell.messages.empty());
   EXPECT_FALSE(file.isOpen());
 }
@@ -169,7 +168,7 @@ TEST_F(CompositionFileTest, LoopsFiltersEventsAndSettingsSurviveARoundTrip) {
   model.sendProgramChange = 0;
   model.totalTenths = 623;
   saveComposition(model, "FULL.SON");
-  const Bytes saved = readBytes("FULL.SON");
+  const Bytes saved = readFileBytes("FULL.SON");
   EXPECT_EQ(saved.size(), 634u + 2337 + 2209 + 3 * 6);
   // Slot 3's tag, and slot 7's behind slots 0..6.
   EXPECT_EQ(Bytes(saved.begin() + 10 + 9, saved.begin() + 10 + 12), (Bytes{'@', '1', 0}));
@@ -200,7 +199,7 @@ TEST_F(CompositionFileTest, LoopsFiltersEventsAndSettingsSurviveARoundTrip) {
   EXPECT_EQ(configuredPath(), "FULL.SON");
 
   saveComposition(loaded, "FULL2.SON");
-  EXPECT_EQ(readBytes("FULL2.SON"), saved);
+  EXPECT_EQ(readFileBytes("FULL2.SON"), saved);
   EXPECT_TRUE(shell.messages.empty());
   EXPECT_EQ(shell.log, (std::vector<std::string>{"wait", "arrow"}));
 }
@@ -218,7 +217,7 @@ TEST_F(CompositionFileTest, WrongSignatureChangesNothing) {
   for (const Bytes& bytes : files) {
     SCOPED_TRACE(::testing::PrintToString(Bytes(bytes.begin(), bytes.begin() + std::min<size_t>(10, bytes.size()))));
     shell.clear();
-    writeBytes("ODD.SON", bytes);
+    writeFileBytes("ODD.SON", bytes);
 
     loadComposition(model, "ODD.SON", &config);
 
@@ -274,7 +273,7 @@ TEST_F(CompositionFileTest, OnlyTheTwoExactTagsHoldALoop) {
   EXPECT_EQ(model.workingFilters[4], NotesFilter::allAllowed());
 
   saveComposition(model, "TAGS2.SON");
-  const Bytes saved = readBytes("TAGS2.SON");
+  const Bytes saved = readFileBytes("TAGS2.SON");
   EXPECT_EQ(Bytes(saved.begin() + 13, saved.begin() + 16), (Bytes{'@', '@', 0}));
 }
 
@@ -521,14 +520,14 @@ class FailedSaveTest : public CompositionFileTest {
  protected:
   void SetUp() override {
     SonFile::empty().writeTo("OLD.SON");
-    old = readBytes("OLD.SON");
+    old = readFileBytes("OLD.SON");
     model.workingLoops[0] = namedLoop("new");
     model.storeLoop(0, 0);
   }
   void expectOldFileKept() {
     EXPECT_EQ(shell.texts(), std::vector<std::string>{"Disk or file error "});
     EXPECT_EQ(shell.messages[0].caption, "!!!!!!!!");
-    EXPECT_EQ(readBytes("OLD.SON"), old);
+    EXPECT_EQ(readFileBytes("OLD.SON"), old);
     EXPECT_FALSE(file.isOpen());
   }
   Bytes old;
@@ -557,7 +556,7 @@ TEST_F(FailedSaveTest, MissingDirectoryIsADiskError) {
 TEST_F(FailedSaveTest, SuccessfulSaveReplacesTheFileAndLeavesNoTemporary) {
   saveComposition(model, "OLD.SON");
   EXPECT_TRUE(shell.messages.empty());
-  EXPECT_EQ(readBytes("OLD.SON").size(), 634u + 2337);
+  EXPECT_EQ(readFileBytes("OLD.SON").size(), 634u + 2337);
   EXPECT_FALSE(fs::exists("OLD.SON.tmp"));
 }
 

@@ -10,14 +10,14 @@
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "tests/support/recording_shell.h"
-#include "tests/support/scratch_directory.h"
+#include "tests/support/file_bytes.h"
 
 namespace sonavine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::readBytes;
-using testing::writeBytes;
+using testing::readFileBytes;
+using testing::writeFileBytes;
 
 constexpr const char* kFileName = "Sonavine.CFA";
 
@@ -60,7 +60,6 @@ class ConfigurationTest : public ::testing::Test {
     }
   }
 
-  testing::ScratchDirectory scratch;
   testing::RecordingShell shell;
   ProgramFile file;
   CompositionModel model;
@@ -71,7 +70,7 @@ TEST_F(ConfigurationTest, FirstStartCreatesTheDefaultFile) {
   model.outputChoice = 1;
   config.readConfiguration();
 
-  const std::vector<uint8_t> bytes = readBytes(kFileName);
+  const std::vector<uint8_t> bytes = readFileBytes(kFileName);
   ASSERT_EQ(bytes.size(), 2192u);
   EXPECT_EQ(wordAt(bytes, 0), 0);
   EXPECT_EQ(textAt(bytes, 2), "CPPP1.SON");
@@ -87,14 +86,14 @@ TEST_F(ConfigurationTest, FirstStartCreatesTheDefaultFile) {
 
 TEST_F(ConfigurationTest, CompleteFileIsReadAndLeftAlone) {
   std::vector<uint8_t> bytes = customFile();
-  writeBytes(kFileName, bytes);
+  writeFileBytes(kFileName, bytes);
 
   config.readConfiguration();
 
   EXPECT_EQ(model.outputChoice, 1);
   EXPECT_STREQ(model.compositionPath, "songs/waltz.son");
   for (int n = 0; n < kControllers; ++n) EXPECT_EQ(model.controllerDefaults[n], 100 + n);
-  EXPECT_EQ(readBytes(kFileName), bytes);
+  EXPECT_EQ(readFileBytes(kFileName), bytes);
   EXPECT_TRUE(shell.messages.empty());
   EXPECT_FALSE(file.isOpen());
 }
@@ -102,7 +101,7 @@ TEST_F(ConfigurationTest, CompleteFileIsReadAndLeftAlone) {
 TEST_F(ConfigurationTest, StoredPathWithoutTerminatorStaysAString) {
   std::vector<uint8_t> bytes = customFile();
   std::memset(bytes.data() + 2, 'A', kPathBytes);
-  writeBytes(kFileName, bytes);
+  writeFileBytes(kFileName, bytes);
 
   config.readConfiguration();
 
@@ -116,19 +115,19 @@ TEST_F(ConfigurationTest, FileCutShortIsSilentlyReplacedByDefaults) {
     SCOPED_TRACE(length);
     std::vector<uint8_t> bytes = customFile();
     bytes.resize(length);
-    writeBytes(kFileName, bytes);
+    writeFileBytes(kFileName, bytes);
 
     config.readConfiguration();
 
     expectDefaultsInMemory();
-    EXPECT_EQ(readBytes(kFileName).size(), 2192u);
+    EXPECT_EQ(readFileBytes(kFileName).size(), 2192u);
     EXPECT_TRUE(shell.messages.empty());
     EXPECT_FALSE(file.isOpen());
   }
 }
 
 TEST_F(ConfigurationTest, WritesTouchOnlyTheirBytesAndCloseTheFile) {
-  writeBytes(kFileName, customFile());
+  writeFileBytes(kFileName, customFile());
   struct Case {
     long offset;
     std::vector<uint8_t> data;
@@ -140,12 +139,12 @@ TEST_F(ConfigurationTest, WritesTouchOnlyTheirBytesAndCloseTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.offset);
-    std::vector<uint8_t> expected = readBytes(kFileName);
+    std::vector<uint8_t> expected = readFileBytes(kFileName);
     std::copy(c.data.begin(), c.data.end(), expected.begin() + c.offset);
 
     config.configWrite(c.offset, c.data.data(), c.data.size());
 
-    EXPECT_EQ(readBytes(kFileName), expected);
+    EXPECT_EQ(readFileBytes(kFileName), expected);
     EXPECT_FALSE(file.isOpen());
     std::vector<uint8_t> back(c.data.size());
     EXPECT_TRUE(config.configRead(c.offset, back.data(), back.size()));
@@ -175,7 +174,7 @@ TEST_F(ConfigurationTest, PathOfSeventySevenCharactersComesBackAtTheNextStart) {
 TEST_F(ConfigurationTest, MissingFileIsRecreatedBeforeAReadOrWrite) {
   const int16_t value = 77;
   config.configWrite(controllerValueOffset(10), &value, sizeof value);
-  std::vector<uint8_t> bytes = readBytes(kFileName);
+  std::vector<uint8_t> bytes = readFileBytes(kFileName);
   ASSERT_EQ(bytes.size(), 2192u);
   EXPECT_EQ(wordAt(bytes, controllerValueOffset(10)), 77);
   EXPECT_EQ(textAt(bytes, controllerNameOffset(7)), "Volume");

@@ -23,6 +23,8 @@ class PlaybackEngineTest : public ::testing::Test, protected testing::PlaybackRi
     model.workingFilters[0] = filter;
     engine.activateTrack(0);
   }
+  // For scripted input: the play has reached that millisecond.
+  bool atMs(int64_t ms) const { return output.moment >= ms * 1'000'000; }
   void playUnits(int n) {
     for (int i = 0; i < n; ++i) engine.playUnit(0, view);
   }
@@ -223,8 +225,7 @@ TEST_F(PlaybackEngineTest, StopTearDownWithAndWithoutRecording) {
   for (bool record : {false, true}) {
     SCOPED_TRACE(record);
     outputs.messages.clear();
-    int polls = 0;
-    view.input = [&](int&, int&) { return ++polls == 60 ? PlaybackInput::Stop : PlaybackInput::None; };
+    view.input = [&](int&, int&) { return atMs(240) ? PlaybackInput::Stop : PlaybackInput::None; };
     model.totalTenths = 1800;
     model.totalTime = tenthsToTime(1800);
     model.playingComposition = 1;
@@ -251,7 +252,9 @@ TEST_F(PlaybackEngineTest, StopTearDownWithAndWithoutRecording) {
       // later (9 ticks), the note off at the stop (tick 240: 14 hundredths).
       EXPECT_EQ(ch3, (Bytes{0x56, 0xC3, 0, 0x09, 0x93, 60, 127, 0x81, 0x06, 0x83, 60, 0}));
       for (int j = 0; j < 16; ++j)
-        if (j != 3) EXPECT_EQ(recorder.recordLengths[j], 0u) << j;
+        if (j != 3) {
+          EXPECT_EQ(recorder.recordLengths[j], 0u) << j;
+        }
       recorder.releaseRecording();
     }
   }
@@ -335,16 +338,19 @@ TEST_F(PlaybackEngineTest, SkippedTicksGiveTheSamePerformanceAsOnePassPerTick) {
 TEST_F(PlaybackEngineTest, GraphModeCursorAndPiano) {
   model.workingLoops[0] = makeLoop({.values = {60, 61, 62, 63}});
   model.pianoNote = 70;
-  int polls = 0;
+  int step = 0;
   view.input = [&](int& x, int& y) {
-    ++polls;
-    if (polls == 2) {
+    if (step == 0 && atMs(8)) {
+      ++step;
       x = 12;
       y = 34;
       return PlaybackInput::PianoPress;
     }
-    if (polls == 3) return PlaybackInput::PianoRelease;
-    return polls == 66 ? PlaybackInput::Stop : PlaybackInput::None;  // after 5 units of 51 ms
+    if (step == 1 && atMs(12)) {
+      ++step;
+      return PlaybackInput::PianoRelease;
+    }
+    return atMs(264) ? PlaybackInput::Stop : PlaybackInput::None;  // after 6 units of 51 ms
   };
   OfflineClock clock(4);
   engine.runPlayback(view, clock, true, 10.0);

@@ -7,18 +7,17 @@
 #include "engine/loop_record.h"
 #include "engine/program_file.h"
 #include "tests/support/recording_shell.h"
-#include "tests/support/scratch_directory.h"
+#include "tests/support/file_bytes.h"
 
 namespace sonavine {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::readBytes;
-using testing::writeBytes;
+using testing::readFileBytes;
+using testing::writeFileBytes;
 
 class ScaleFileTest : public ::testing::Test {
  protected:
-  testing::ScratchDirectory scratch;
   testing::RecordingShell shell;
   ProgramFile file;
 };
@@ -28,7 +27,7 @@ TEST_F(ScaleFileTest, SavedUnderTheNormalisedNameAndLoadedBack) {
   for (int n = 0; n < kNotesFilterSize; n += 3) filter.allowed[n] = 1;
   saveScale(filter, "my scale", shell, file);
 
-  const std::vector<uint8_t> bytes = readBytes("MY_SCALE.SCA");
+  const std::vector<uint8_t> bytes = readFileBytes("MY_SCALE.SCA");
   ASSERT_EQ(bytes.size(), 128u);
   EXPECT_EQ(bytes[3], 1);
   EXPECT_EQ(bytes[4], 0);
@@ -42,11 +41,11 @@ TEST_F(ScaleFileTest, SavedUnderTheNormalisedNameAndLoadedBack) {
 
 TEST_F(ScaleFileTest, EmptyNameIsNoName) {
   saveScale(NotesFilter::allAllowed(), "", shell, file);
-  EXPECT_EQ(readBytes("NO_NAME.SCA"), std::vector<uint8_t>(128, 1));
+  EXPECT_EQ(readFileBytes("NO_NAME.SCA"), std::vector<uint8_t>(128, 1));
 }
 
 TEST_F(ScaleFileTest, ShortFileChangesOnlyTheNotesItHolds) {
-  writeBytes("TEN.SCA", {0, 0, 0, 0, 0, 0, 0, 0, 0, 7});
+  writeFileBytes("TEN.SCA", {0, 0, 0, 0, 0, 0, 0, 0, 0, 7});
   NotesFilter filter = NotesFilter::allAllowed();
   loadScale(filter, "ten", shell, file);
   for (int n = 0; n < 9; ++n) EXPECT_EQ(filter.allowed[n], 0) << n;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+
 namespace sonavine::testing {
 
 struct SmfEvent {
@@ -30,11 +32,6 @@ struct SmfFile {
   uint8_t division[2] = {};
   std::vector<SmfTrack> tracks;
 };
-
-inline std::vector<uint8_t> readFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Parses the file, requiring: one header of length 6, exactly trackCount
 // chunks whose lengths end on their end-of-track event, full status bytes

@@ -1,0 +1,174 @@
+// Figures for the play loop: (a) how late each send leaves against its
+// tick's ideal moment on the live clock, (b) the CPU a live 16-track
+// performance costs, (c) how fast an hour renders on the virtual clock.
+// Prints figures; asserts nothing.
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "engine/composition_model.h"
+#include "engine/midi_output.h"
+#include "engine/play_clock.h"
+#include "engine/playback_engine.h"
+#include "engine/program_file.h"
+#include "engine/random_generator.h"
+#include "engine/recorder.h"
+#include "platform/shell.h"
+
+namespace sonavine {
+namespace {
+
+int64_t monotonicNow() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+}
+
+double cpuSeconds() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+class QuietShell : public Shell {
+ public:
+  MessageAnswer message(const Message&) override { return MessageAnswer::Ok; }
+  void beep() override {}
+  void waitCursor() override {}
+  void arrowCursor() override {}
+  void requestRestart() override {}
+};
+
+class NullView : public PlaybackView {
+ public:
+  void drawTimeLine(int) override {}
+  void setTrackLight(int, bool) override {}
+  void setGraphCursor(int, bool) override {}
+  void resetPlayTimeDisplay() override {}
+  PlaybackInput pollInput(int&, int&) override { return PlaybackInput::None; }
+};
+
+// Notes the lateness of every message at the moment it is handed over.
+class LatenessDevice : public MidiDevice {
+ public:
+  explicit LatenessDevice(std::vector<int64_t>& late) : late_(late) {}
+  bool send(const uint8_t*, size_t, MidiMoment moment) override {
+    if (moment != 0 && late_.size() < late_.capacity()) late_.push_back(monotonicNow() - moment);
+    return true;
+  }
+
+ private:
+  std::vector<int64_t>& late_;
+};
+
+class BenchOutputs : public OutputList {
+ public:
+  explicit BenchOutputs(bool present) : present_(present) {}
+  std::vector<OutputDescription> describe() override {
+    if (!present_) return {};
+    return {{"bench", OutputTechnology::Synth}};
+  }
+  std::unique_ptr<MidiDevice> open(unsigned) override { return std::make_unique<LatenessDevice>(late); }
+  std::vector<int64_t> late;
+
+ private:
+  bool present_;
+};
+
+struct Rig {
+  QuietShell shell;
+  ProgramFile file;
+  CompositionModel model{shell, file};
+  BenchOutputs outputs;
+  Recorder recorder{model, shell};
+  MidiOutput output{model, shell, outputs, &recorder};
+  RandomGenerator random;
+  PlaybackEngine engine{model, output, recorder, random};
+  NullView view;
+
+  // 16 tracks, each a Notes loop of units `unitTime` hundredths (+1 ms),
+  // started a tenth apart so they do not all fall on the same ticks.
+  // Without a device, as quivelda-cli render plays: everything is recorded.
+  Rig(int32_t tenths, int16_t unitTime, bool device) : outputs(device) {
+    if (device) outputs.late.reserve(4'000'000);
+    model.initComposition();
+    output.findOutputs();
+    output.openRememberedOutput();
+    for (int t = 0; t < kTracks; ++t) {
+      LoopRecord& loop = model.workingLoops[0];
+      loop = LoopRecord{};
+      loop.channel = static_cast<int16_t>(t);
+      loop.units = 11;
+      for (int i = 0; i <= loop.units; ++i) loop.values[i] = static_cast<int16_t>(40 + 3 * i + t);
+      loop.lowValue = 0;
+      loop.highValue = 127;
+      loop.unitTimeStart = loop.unitTimeEnd = unitTime;
+      loop.symmetrical = 1;
+      model.storeLoop(0, t);
+      model.insertEvent(t, static_cast<int16_t>(t), tenthsToTime(t % 4));
+    }
+    model.totalTenths = tenths;
+    model.totalTime = tenthsToTime(tenths);
+    model.playingComposition = 1;
+  }
+};
+
+// Counts the wakes of the live clock.
+class CountingClock : public LiveClock {
+ public:
+  int64_t waitFor(int64_t due) override {
+    ++wakes;
+    return LiveClock::waitFor(due);
+  }
+  int64_t wakes = 0;
+};
+
+void liveTiming(int seconds) {
+  Rig rig(seconds * 10, 1, true);
+  CountingClock clock;
+  const double cpu0 = cpuSeconds();
+  const int64_t wall0 = monotonicNow();
+  rig.engine.runPlayback(rig.view, clock);
+  const double cpu = cpuSeconds() - cpu0;
+  const double wall = (monotonicNow() - wall0) / 1e9;
+  std::vector<int64_t> late = rig.outputs.late;
+  std::sort(late.begin(), late.end());
+  auto ms = [&](double q) { return late[static_cast<size_t>(q * (late.size() - 1))] / 1e6; };
+  std::printf("live, 16 tracks, units of 11 ms, %d s: %zu sends\n", seconds, late.size());
+  std::printf("  send lateness ms: min %.4f  median %.4f  p99 %.4f  max %.4f\n", ms(0), ms(0.5), ms(0.99), ms(1));
+  std::printf("  wakes: %.0f per second\n", clock.wakes / wall);
+  std::printf("  CPU: %.3f %% of one core (%.4f s CPU per s of music, %.1f s wall)\n", 100 * cpu / wall,
+              cpu / seconds, wall);
+}
+
+// Best of three, the machine being shared.
+void offlineSpeed() {
+  double best = 1e9;
+  for (int run = 0; run < 3; ++run) {
+    Rig rig(36000, 1, false);
+    rig.recorder.beginRecording(rig.engine.hundredths);
+    OfflineClock clock;
+    const int64_t t0 = monotonicNow();
+    rig.engine.runPlayback(rig.view, clock);
+    rig.recorder.writeMidiFile("/tmp/sonavine-bench-hour.mid");
+    best = std::min(best, (monotonicNow() - t0) / 1e9);
+    std::remove("/tmp/sonavine-bench-hour.mid");
+  }
+  std::printf("offline, one hour, 16 tracks, units of 11 ms, recorded to MIDI: %.3f s, %.0f x real time\n", best,
+              3600.0 / best);
+}
+
+}  // namespace
+}  // namespace sonavine
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+  if (argc <= 2) sonavine::offlineSpeed();  // a second argument: live figures only
+  sonavine::liveTiming(seconds);
+  return 0;
+}
