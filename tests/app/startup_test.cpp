@@ -8,14 +8,14 @@
 #include "engine/composition_model.h"
 #include "tests/support/library_buttons.h"
 #include "tests/support/recording_shell.h"
-#include "tests/support/scratch_directory.h"
+#include "tests/support/file_bytes.h"
 
 namespace sonavine {
 namespace {
 
 namespace fs = std::filesystem;
-using sonavine::testing::readBytes;
-using sonavine::testing::writeBytes;
+using sonavine::testing::readFileBytes;
+using sonavine::testing::writeFileBytes;
 
 // The whole program as it starts, on the real configuration and composition
 // files in the case's scratch directory.
@@ -40,7 +40,7 @@ class StartUp : public ::testing::Test {
 
 TEST_F(StartUp, WithoutConfigurationWritesTheDefaultsAndTriesTheirComposition) {
   app.start();
-  EXPECT_EQ(readBytes("Sonavine.CFA").size(), 2192u);
+  EXPECT_EQ(readFileBytes("Sonavine.CFA").size(), 2192u);
   const auto& defaults = app.model().controllerDefaults;
   EXPECT_EQ(defaults[1], 0);
   EXPECT_EQ(defaults[7], 32767);
@@ -57,9 +57,9 @@ TEST_F(StartUp, AShortConfigurationIsReplacedAndTheDemoLoads) {
   copyDemo();
   std::vector<uint8_t> cut = configurationNaming("OTHER.SON");
   cut.resize(1000);
-  writeBytes("Sonavine.CFA", cut);
+  writeFileBytes("Sonavine.CFA", cut);
   app.start();
-  EXPECT_EQ(readBytes("Sonavine.CFA").size(), 2192u);
+  EXPECT_EQ(readFileBytes("Sonavine.CFA").size(), 2192u);
   EXPECT_FALSE(said("Bad file", "CPPP1.SON"));
   EXPECT_FALSE(said("Bad file", "OTHER.SON"));
   EXPECT_STREQ(app.model().compositionPath, "CPPP1.SON");
@@ -70,9 +70,12 @@ TEST_F(StartUp, AShortConfigurationIsReplacedAndTheDemoLoads) {
 TEST_F(StartUp, AValidConfigurationWithAThreeCharacterPathLoadsNothing) {
   copyDemo();
   const std::vector<uint8_t> config = configurationNaming("ABC");
-  writeBytes("Sonavine.CFA", config);
+  writeFileBytes("Sonavine.CFA", config);
   app.start();
-  EXPECT_EQ(readBytes("Sonavine.CFA"), config);
+  // Past the output choice, which the output selection may rewrite on this
+  // machine's devices, the file is read and left as it was.
+  const std::vector<uint8_t> after = readFileBytes("Sonavine.CFA");
+  EXPECT_EQ(std::vector<uint8_t>(after.begin() + 2, after.end()), std::vector<uint8_t>(config.begin() + 2, config.end()));
   EXPECT_STREQ(app.model().compositionPath, "");
   const auto& slots = app.model().slots;
   EXPECT_TRUE(std::none_of(slots.begin(), slots.end(), [](const LoopSlot& s) { return s.loop != nullptr; }));
@@ -81,10 +84,10 @@ TEST_F(StartUp, AValidConfigurationWithAThreeCharacterPathLoadsNothing) {
 }
 
 TEST_F(StartUp, ARemovedCompositionIsReportedAtEveryStartAndKeptInTheConfiguration) {
-  writeBytes("Sonavine.CFA", configurationNaming("GONE.SON"));
+  writeFileBytes("Sonavine.CFA", configurationNaming("GONE.SON"));
   app.start();
   EXPECT_TRUE(said("Bad file", "GONE.SON"));
-  const std::vector<uint8_t> after = readBytes("Sonavine.CFA");
+  const std::vector<uint8_t> after = readFileBytes("Sonavine.CFA");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(after.data() + 2)), "GONE.SON");
 }
 
