@@ -37,10 +37,26 @@ cd "$work"
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 export SONAVINE_SCREENSHOT_DIALOG="$dialog"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  openbox >/dev/null 2>&1 & wm=$!
   "$1" & program=$!
-  sleep 4
+  # Start-up may speak first (no sound device here, a missing composition):
+  # answer those boxes with Enter until the maximised main window shows.
+  for _ in $(seq 600); do
+    for box in $(xdotool search --onlyvisible --name "^(Sonavine Shareware 1.41|.*[.]SON)$" 2>/dev/null); do
+      xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+    done
+    shown=no
+    for w in $(xdotool search --onlyvisible --class quivelda 2>/dev/null); do
+      width=$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+      [[ -n "$width" && "$width" -ge 900 ]] && shown=yes
+    done
+    [[ $shown == yes ]] && break
+    sleep 0.1
+  done
+  # Time for the named dialog to open and paint.
+  sleep 3
   import -window root "$2"
-  kill "$program" 2>/dev/null || true
-  wait "$program" 2>/dev/null || true
+  kill "$program" "$wm" 2>/dev/null || true
+  wait 2>/dev/null || true
 ' screenshot "$bin" "$out"
 echo "$out"
