@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace sonavine {
 
@@ -18,6 +19,9 @@ std::unique_ptr<FluidSynthDevice> FluidSynthDevice::open(const std::string& soun
   fluid_settings_setstr(settings, "audio.jack.id", "Sonavine");
   fluid_settings_setint(settings, "audio.jack.autoconnect", 1);
   fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
+  // Trying the JACK driver must not start a server behind the user's back
+  // (its failure would also be printed on the terminal).
+  setenv("JACK_NO_START_SERVER", "1", 0);
   for (const std::string& name : drivers) {
     if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) continue;  // not built in
     d->driver_ = new_fluid_audio_driver(settings, d->synth_->synth());
