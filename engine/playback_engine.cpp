@@ -459,7 +459,7 @@ void PlaybackEngine::endPlayback(PlaybackView& view) {
 }
 
 void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool showGraphCursor, double columnStep) {
-  output_.moment = clock.momentOf(0);
+  output_.moment = 0;  // the set-up's messages (fast-forward, Start) leave at once
   beginPlayback(view, showGraphCursor, columnStep);
   clock.start();
   const int64_t poll = clock.pollTicks();
@@ -501,6 +501,7 @@ void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool show
     }
   }
   endPlayback(view);
+  output_.moment = 0;  // what dialogs send afterwards is meant for now
 }
 
 }  // namespace sonavine
