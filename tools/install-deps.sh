@@ -10,7 +10,7 @@ packages=(
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   libasound2-dev libjack-jackd2-dev jackd2
   python3 python3-mido midicsv sox
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xdotool openbox
 )
 
 missing=()

@@ -1,0 +1,26 @@
+#include "app/main_frame.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+#include "app/t_main.h"
+
+namespace sonavine {
+
+MainFrame::MainFrame(DialogHost& host, CompositionModel& model, MainServices& services)
+    : client_(*new TMain(host, model, services)) {
+  setWindowTitle(QString());
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(&client_);
+  resize(client_.size());
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+  if (client_.closeConfirmed() || client_.CanClose())
+    event->accept();
+  else
+    event->ignore();
+}
+
+}  // namespace sonavine

@@ -1,0 +1,93 @@
+#include "app/sonavine_app.h"
+
+#include <QApplication>
+
+#include "app/main_frame.h"
+#include "app/screenshot_hook.h"
+#include "app/t_main.h"
+#include "engine/composition_model.h"
+#include "engine/program_file.h"
+#include "platform/dialog_host.h"
+
+#include "app/composition_file.h"
+#include "app/configuration_file.h"
+#include "engine/midi_output.h"
+#if SONAVINE_HAVE_SYSTEM_OUTPUTS
+#include "platform/system_outputs.h"
+#endif
+
+namespace sonavine {
+
+namespace {
+
+#if SONAVINE_HAVE_SYSTEM_OUTPUTS
+using ProgramOutputs = SystemOutputs;
+#else
+// A build without the MIDI devices: the program runs without sound.
+class ProgramOutputs : public OutputList {
+ public:
+  std::vector<OutputDescription> describe() override { return {}; }
+  std::unique_ptr<MidiDevice> open(unsigned) override { return nullptr; }
+};
+#endif
+
+}  // namespace
+
+struct SonavineApp::Parts {
+  Parts(Shell& shell, ButtonFactory createButton)
+      : model(shell, file), host{nullptr, createButton, shell} {}
+
+  ProgramFile file;
+  CompositionModel model;
+  DialogHost host;
+  MainServices services;
+  std::unique_ptr<ConfigurationFile> config;
+  ProgramOutputs outputs;
+  std::unique_ptr<MidiOutput> output;
+  std::unique_ptr<MainFrame> frame;
+};
+
+SonavineApp::SonavineApp(Shell& shell, ButtonFactory createButton)
+    : parts_(std::make_unique<Parts>(shell, createButton)) {}
+
+// The frame goes first: TMain's destructor releases the composition, which
+// closes the output through the model.
+SonavineApp::~SonavineApp() { parts_->frame.reset(); }
+
+CompositionModel& SonavineApp::model() { return parts_->model; }
+TMain& SonavineApp::mainWindow() { return parts_->frame->client(); }
+
+int SonavineApp::run() {
+  start();
+  ScreenshotHook hook(parts_->host, parts_->model, mainWindow());
+  return QApplication::exec();
+}
+
+void SonavineApp::start() {
+  Parts& p = *parts_;
+  MainServices& s = p.services;
+  p.config = std::make_unique<ConfigurationFile>(p.model, p.host.shell, p.file);
+  s.readConfiguration = [&p] { p.config->readConfiguration(); };
+  s.loadComposition = [&p](const std::string& path) { loadComposition(p.model, path, p.config.get()); };
+  p.output = std::make_unique<MidiOutput>(p.model, p.host.shell, p.outputs, nullptr);
+  s.findOutputs = [&p] { p.output->findOutputs(); };
+  s.outputPresent = [&p] { return p.output->midiPortPresent || p.output->synthPresent; };
+  s.openRememberedOutput = [&p] { p.output->openRememberedOutput(); };
+  s.sendControllerDefaults = [&p] { p.output->sendControllerDefaults(); };
+  s.selectInternalOutput = [&p] { p.output->selectInternalOutput(); };
+  s.selectMidiPort = [&p] { p.output->selectMidiPort(); };
+  p.model.closeOutput = [&p] { p.output->closeOutput(); };
+
+  p.frame = std::make_unique<MainFrame>(p.host, p.model, s);
+  TMain& main = p.frame->client();
+  p.host.mainWindow = &main;
+  p.output->checkMenu = [&main](bool internal, bool port) { main.checkOutputs(internal, port); };
+  p.output->saveOutputChoice = [&p](int16_t choice) {
+    const uint8_t stored[2] = {static_cast<uint8_t>(choice & 0xFF), static_cast<uint8_t>((choice >> 8) & 0xFF)};
+    p.config->configWrite(kOutputChoiceOffset, stored, sizeof stored);
+  };
+  main.SetupWindow();
+  p.frame->showMaximized();
+}
+
+}  // namespace sonavine

@@ -1,0 +1,176 @@
+#include "app/t_main.h"
+
+#include <cstring>
+
+#include <QMouseEvent>
+#include <QTimerEvent>
+
+#include "app/program_cursors.h"
+#include "controllers/t_config.h"
+#include "engine/composition_model.h"
+#include "platform/pump_messages.h"
+#include "platform/shell.h"
+#include "prompts/ques_num.h"
+#include "prompts/ques_time.h"
+
+namespace sonavine {
+
+namespace {
+
+constexpr int kMenuButtonId = 10;
+
+void call(const std::function<void()>& step) {
+  if (step) step();
+}
+
+}  // namespace
+
+TMain::TMain(DialogHost& host, CompositionModel& model, MainServices& services)
+    : host_(host), model_(model), services_(services) {
+  setGeometry(0, 0, 635, 475);
+}
+
+TMain::~TMain() {
+  model_.releaseComposition();
+}
+
+void TMain::buildMenu() {
+  const struct {
+    int id;
+    const char* text;
+  } items[] = {
+      {kCmdQuit, "Quit Sonavine"},
+      {kCmdInternalOutput, "Internal Output"},
+      {kCmdMidiOutput, "MIDI Output"},
+      {kCmdTestControls, "Test the controls"},
+      {kCmdNameControls, "Add/Remove a control"},
+      {kCmdConfigureMidiOut, "Configuration MIDI out"},
+      {kCmdSynchronise, "Synchronise 2 tracks"},
+  };
+  for (const auto& item : items) {
+    QAction* action = mainMenu_.addAction(QString::fromUtf8(item.text));
+    action->setData(item.id);
+    if (item.id == kCmdInternalOutput || item.id == kCmdMidiOutput) action->setCheckable(true);
+    const int id = item.id;
+    // A checkable item toggles itself; the output layer decides the marks.
+    connect(action, &QAction::triggered, this, [this, id] { EvCommand(id, 0); });
+  }
+}
+
+void TMain::checkOutputs(bool internalChecked, bool portChecked) {
+  for (QAction* action : mainMenu_.actions()) {
+    if (action->data().toInt() == kCmdInternalOutput) action->setChecked(internalChecked);
+    if (action->data().toInt() == kCmdMidiOutput) action->setChecked(portChecked);
+  }
+}
+
+// The main toolbar and the composition window belong here, as modeless child
+// dialogs. Until the toolbar exists, its MENU button stands alone in its place
+// so that the menu can be reached.
+void TMain::createToolbar() {
+  if (!host_.createButton) return;
+  menuButton_ = host_.createButton(kMenuButtonId, "", this);
+  if (!menuButton_) return;
+  menuButton_->move(4, 4);
+  connect(menuButton_, SIGNAL(clicked()), this, SLOT(showMainMenu()));
+}
+
+void TMain::showMainMenu() {
+  const QWidget* anchor = menuButton_ ? menuButton_.data() : this;
+  mainMenu_.popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+}
+
+void TMain::SetupWindow() {
+  buildMenu();
+  placeCursor_ = loadPlaceCursor();
+  moveCursor_ = loadMoveCursor();
+  host_.shell.waitCursor();
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(0, 0, 128));
+  setPalette(palette);
+  // The platform's warning beep needs no switching on here.
+  createToolbar();
+  call(services_.findOutputs);
+  call(services_.readConfiguration);
+  if (services_.outputPresent && services_.outputPresent()) {
+    call(services_.openRememberedOutput);
+    call(services_.sendControllerDefaults);
+  }
+  model_.initComposition();
+  if (std::strlen(model_.compositionPath) > 3) {
+    if (services_.loadComposition) services_.loadComposition(model_.compositionPath);
+  } else {
+    model_.compositionPath[0] = '\0';
+  }
+  timerId_ = startTimer(1000);
+}
+
+// Fires once: the composition window draws its tracks only after it.
+void TMain::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != timerId_ || !refreshPending_) return;
+  refreshPending_ = false;
+  killTimer(timerId_);
+  timerId_ = 0;
+  host_.shell.arrowCursor();
+  call(services_.refreshComposition);
+}
+
+void TMain::cancelPlacingIfAny() {
+  if (services_.placingMode && services_.placingMode()) call(services_.cancelPlacing);
+}
+
+void TMain::EvCommand(int id, int notifyCode) {
+  cancelPlacingIfAny();
+  if (notifyCode != 0) return;
+  switch (id) {
+    case kCmdQuit:
+      if (CanClose()) {
+        closeConfirmed_ = true;
+        window()->close();
+      }
+      break;
+    case kCmdInternalOutput: call(services_.selectInternalOutput); break;
+    case kCmdMidiOutput: call(services_.selectMidiPort); break;
+    case kCmdTestControls: call(services_.testControls); break;
+    case kCmdNameControls: call(services_.nameControls); break;
+    case kCmdConfigureMidiOut:
+      ConfigureMidiOut(host_, model_);
+      pumpMessages();
+      break;
+    case kCmdSynchronise: synchroniseTracks(); break;
+    default: break;
+  }
+}
+
+void TMain::synchroniseTracks() {
+  model_.promptTime = {};
+  int16_t first = 0;
+  if (!QuesNum(host_, first, "Synchronise track", 15, 0) || first < 0) return;
+  int16_t second = first + 1 > 15 ? 0 : static_cast<int16_t>(first + 1);
+  if (!QuesNum(host_, second, "On track", 15, 0) || second < 0) return;
+  if (!QuesTime(host_, model_.promptTime, "From") || model_.promptTime.tenths < 0) return;
+  model_.insertSyncTop(first, second);
+  if (services_.drawTrack) {
+    services_.drawTrack(first);
+    services_.drawTrack(second);
+  }
+}
+
+bool TMain::CanClose() {
+  return host_.shell.message({"Quit Sonavine ?", kAppTitle, MessageIcon::None, MessageButtons::OkCancel,
+                              MessageOwner::ActiveWindow}) == MessageAnswer::Ok;
+}
+
+// A click on the background abandons a drag.
+void TMain::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) cancelPlacingIfAny();
+  QWidget::mousePressEvent(event);
+}
+
+void TMain::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) cancelPlacingIfAny();
+  QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace sonavine

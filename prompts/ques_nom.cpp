@@ -1,0 +1,48 @@
+#include "prompts/ques_nom.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QLineEdit>
+
+#include "prompts/prompt_layout.h"
+#include "prompts/run_prompt.h"
+#include "resources/templates/fen_nom.h"
+
+namespace sonavine {
+
+TQuesnom::TQuesnom(DialogHost& h, char* buffer, const char* caption, int maxLen)
+    : TemplateDialog(h, templates::kFenNom), buffer_(buffer), caption_(QString::fromUtf8(caption)), maxLen_(maxLen) {
+  // Names travel in the program's files as single bytes per character.
+  static_cast<QLineEdit*>(control(102))->setMaxLength(maxLen);
+}
+
+void TQuesnom::SetupWindow() {
+  const PromptLayout l = namePromptLayout(static_cast<int>(caption_.size()), maxLen_);
+  placePromptFrame(*this, l.frame);
+  setWindowTitle(caption_);
+  control(101)->setGeometry(l.band);
+  control(102)->setGeometry(l.field);
+  if (QWidget* ok = control(kIdOk)) ok->setGeometry(l.ok);
+  if (QWidget* cancel = control(kIdCancel)) cancel->setGeometry(l.cancel);
+  auto* field = static_cast<QLineEdit*>(control(102));
+  field->setText(QString::fromLatin1(buffer_));
+  field->setFocus();
+}
+
+void TQuesnom::EvCommand(int id, int notifyCode) {
+  if (id == kIdOk && notifyCode == 0) {
+    const QByteArray text = static_cast<QLineEdit*>(control(102))->text().toLatin1();
+    const size_t length = std::min<size_t>(text.size(), static_cast<size_t>(std::max(maxLen_, 0)));
+    std::memcpy(buffer_, text.constData(), length);
+    buffer_[length] = '\0';
+  }
+  TemplateDialog::EvCommand(id, notifyCode);
+}
+
+bool QuesNom(DialogHost& host, char* buffer, const char* caption, int maxLen) {
+  TQuesnom dialog(host, buffer, caption, maxLen);
+  return runPrompt(dialog);
+}
+
+}  // namespace sonavine

@@ -1,0 +1,70 @@
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "app/program_entry.h"
+#include "tests/support/recording_shell.h"
+
+namespace sonavine {
+namespace {
+
+std::string scratch(const char* name) { return (QDir::currentPath() + "/" + name).toStdString(); }
+
+TEST(ProgramEntry, SecondInstanceLeavesWithoutAWord) {
+  const std::string lockPath = scratch("held.lock");
+  QLockFile running(QString::fromStdString(lockPath));
+  ASSERT_TRUE(running.tryLock(0));
+  sonavine::testing::RecordingShell shell;
+  EXPECT_EQ(programEntry(shell, {lockPath, scratch("no-such-library.so")}), 255);
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_TRUE(running.isLocked());
+}
+
+TEST(ProgramEntry, MissingControlLibrary) {
+  sonavine::testing::RecordingShell shell;
+  EXPECT_EQ(programEntry(shell, {scratch("free.lock"), scratch("no-such-library.so")}), 255);
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_EQ(shell.messages[0].text, "Impossible to find AvineDll.dll");
+  EXPECT_EQ(shell.messages[0].caption, "");
+  EXPECT_EQ(shell.messages[0].owner, MessageOwner::None);
+  EXPECT_EQ(shell.messages[0].icon, MessageIcon::None);
+  // The lock goes with the refused start.
+  QLockFile again(QString::fromStdString(scratch("free.lock")));
+  EXPECT_TRUE(again.tryLock(0));
+}
+
+// The real program, twice: the second start ends with 255 while the first
+// keeps running.
+TEST(ProgramBinary, SecondInstanceExitsWith255) {
+  const QString runtime = QDir::currentPath() + "/runtime";
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", runtime);
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const QString program = SONAVINE_BINARY_DIR "/bin/quivelda";
+
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(program, {});
+  ASSERT_TRUE(first.waitForStarted());
+  for (int i = 0; i < 2000 && !QFile::exists(runtime + "/sonavine.lock"); ++i) QThread::msleep(5);
+  ASSERT_TRUE(QFile::exists(runtime + "/sonavine.lock"));
+
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(program, {});
+  ASSERT_TRUE(second.waitForFinished(30000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 255);
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  first.kill();
+  first.waitForFinished();
+}
+
+}  // namespace
+}  // namespace sonavine

@@ -1,0 +1,29 @@
+#pragma once
+// Helpers of the GUI tests; their QApplication comes from qt_test_main.cpp.
+
+#include <QApplication>
+#include <QTimer>
+
+#include "platform/template_dialog.h"
+
+namespace sonavine::testing {
+
+// Runs act on the next modal dialog that opens and has not been acted on
+// yet. act must end the dialog; to script a dialog that follows, call this
+// again from inside act.
+template <typename Act>
+void whenDialogOpens(Act act) {
+  auto* poll = new QTimer;
+  poll->setInterval(1);
+  QObject::connect(poll, &QTimer::timeout, [poll, act] {
+    auto* dialog = qobject_cast<TemplateDialog*>(QApplication::activeModalWidget());
+    if (!dialog || dialog->property("scripted").toBool()) return;
+    dialog->setProperty("scripted", true);
+    poll->stop();
+    poll->deleteLater();
+    act(*dialog);
+  });
+  poll->start();
+}
+
+}  // namespace sonavine::testing
