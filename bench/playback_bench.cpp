@@ -21,16 +21,11 @@
 #include "engine/recorder.h"
 #include "platform/fluidsynth_renderer.h"
 #include "platform/fluidsynth_synth.h"
+#include "platform/monotonic_clock.h"
 #include "platform/shell.h"
 
 namespace sonavine {
 namespace {
-
-int64_t monotonicNow() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
-}
 
 double cpuSeconds() {
   rusage u;
