@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/composition_model.h"
@@ -18,16 +19,13 @@
 #include "engine/program_file.h"
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
+#include "platform/fluidsynth_renderer.h"
+#include "platform/fluidsynth_synth.h"
+#include "platform/monotonic_clock.h"
 #include "platform/shell.h"
 
 namespace sonavine {
 namespace {
-
-int64_t monotonicNow() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
-}
 
 double cpuSeconds() {
   rusage u;
@@ -66,14 +64,28 @@ class LatenessDevice : public MidiDevice {
   std::vector<int64_t>& late_;
 };
 
+// Hands every message to the renderer, which plays it at its frame.
+class RendererDevice : public MidiDevice {
+ public:
+  explicit RendererDevice(FluidSynthRenderer& r) : r_(r) {}
+  bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override { return r_.send(bytes, count, moment); }
+
+ private:
+  FluidSynthRenderer& r_;
+};
+
 class BenchOutputs : public OutputList {
  public:
   explicit BenchOutputs(bool present) : present_(present) {}
+  FluidSynthRenderer* renderer = nullptr;
   std::vector<OutputDescription> describe() override {
     if (!present_) return {};
     return {{"bench", OutputTechnology::Synth}};
   }
-  std::unique_ptr<MidiDevice> open(unsigned) override { return std::make_unique<LatenessDevice>(late); }
+  std::unique_ptr<MidiDevice> open(unsigned) override {
+    if (renderer) return std::make_unique<RendererDevice>(*renderer);
+    return std::make_unique<LatenessDevice>(late);
+  }
   std::vector<int64_t> late;
 
  private:
@@ -163,12 +175,43 @@ void offlineSpeed() {
               3600.0 / best);
 }
 
+// The same performance with its audio: the renderer keeps every sample in
+// memory, so a few minutes stand for the hour.
+void offlineWavSpeed(int minutes) {
+  auto renderer = FluidSynthRenderer::create(findSoundfont());
+  if (!renderer) {
+    std::printf("offline with WAV: no soundfont\n");
+    return;
+  }
+  Rig rig(minutes * 600, 1, true);
+  rig.outputs.renderer = renderer.get();
+  rig.output.closeOutput();
+  rig.model.outputChoice = 1;
+  rig.output.selectInternalOutput();
+  rig.recorder.beginRecording(rig.engine.hundredths);
+  OfflineClock clock;
+  const int64_t t0 = monotonicNow();
+  rig.engine.runPlayback(rig.view, clock);
+  rig.recorder.writeMidiFile("/tmp/sonavine-bench-wav.mid");
+  renderer->renderUntil(clock.momentOf(clock.now()));
+  renderer->writeWav("/tmp/sonavine-bench.wav");
+  const double s = (monotonicNow() - t0) / 1e9;
+  std::remove("/tmp/sonavine-bench-wav.mid");
+  std::remove("/tmp/sonavine-bench.wav");
+  std::printf("offline, %d min, 16 tracks, units of 11 ms, MIDI and WAV (44.1 kHz): %.2f s, %.0f x real time\n",
+              minutes, s, minutes * 60.0 / s);
+}
+
 }  // namespace
 }  // namespace sonavine
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
-  if (argc <= 2) sonavine::offlineSpeed();  // a second argument: live figures only
-  sonavine::liveTiming(seconds);
+  const std::string only = argc > 2 ? argv[2] : "";  // "live" or "offline"
+  if (only != "live") {
+    sonavine::offlineSpeed();
+    sonavine::offlineWavSpeed(2);
+  }
+  if (only != "offline") sonavine::liveTiming(seconds);
   return 0;
 }

@@ -4,21 +4,18 @@
 #include <ctime>
 
 #include "engine/play_clock.h"
+#include "platform/monotonic_clock.h"
 
 namespace sonavine {
 
-namespace {
-
-int64_t monotonicNow() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return int64_t{ts.tv_sec} * 1'000'000'000 + ts.tv_nsec;
+LiveClock::~LiveClock() {
+  if (savedSlack_ > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(savedSlack_), 0UL, 0UL, 0UL);
 }
 
-}  // namespace
-
 void LiveClock::start() {
-  // The default 50 us of timer slack would show as lateness of every send.
+  // The default 50 us of timer slack would show as lateness of every send;
+  // the thread gets its own slack back when the clock goes.
+  if (savedSlack_ < 0) savedSlack_ = prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL);
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   origin_ = monotonicNow();
 }

@@ -100,8 +100,6 @@ int64_t PlaybackEngine::ticksUntilSomethingDue() const {
 
 void PlaybackEngine::skipTicks(int64_t n) {
   if (n <= 0) return;
-  // Their passes find nothing due; all they would do is refresh the
-  // recording deltas, which the next events are recorded with.
   for (TrackPlayState& ps : model_.playStates)
     if (ps.active) ps.msCounter = static_cast<uint16_t>(ps.msCounter + n);
   const int64_t h = hundredthTicks + n;
@@ -109,7 +107,43 @@ void PlaybackEngine::skipTicks(int64_t n) {
   hundredthTicks = static_cast<int16_t>(h % 10);
   tenthTicks = static_cast<int16_t>(tenthTicks + n);
   if (model_.playingComposition && model_.sendClock) clockTicks = static_cast<uint16_t>(clockTicks + n);
-  if (recorder_.recording) recorder_.updateDeltas(hundredths);
+  // The skipped passes found nothing due; all they did was refresh the
+  // recording deltas, and only a tenth's events are recorded before the
+  // next pass refreshes them itself.
+  if (recorder_.recording && tenthTicks == 99) recorder_.updateDeltas(hundredths);
+}
+
+void PlaybackEngine::skipThenTick(int64_t n) {
+  if (n > 0 && recorder_.recording && tenthTicks + n == 99) {
+    skipTicks(n);
+    timerTick();
+    return;
+  }
+  // Both in one sweep over the tracks: this is the offline render's hot path.
+  for (TrackPlayState& ps : model_.playStates) {
+    if (!ps.active) continue;
+    const auto old = static_cast<uint16_t>(ps.msCounter + n);
+    ps.msCounter = static_cast<uint16_t>(old + 1);
+    if (old >= ps.unitDuration) {
+      ps.msCounter = 0;
+      ps.unitDue = 1;
+    }
+  }
+  const int64_t h = hundredthTicks + n + 1;
+  hundredths += static_cast<int32_t>(h / 10);
+  hundredthTicks = static_cast<int16_t>(h % 10);
+  tenthTicks = static_cast<int16_t>(tenthTicks + n + 1);
+  if (tenthTicks == 100) {
+    tenthTicks = 0;
+    tenthDue = 1;
+  }
+  if (model_.playingComposition && model_.sendClock) {
+    clockTicks = static_cast<uint16_t>(clockTicks + n + 1);
+    if (clockTicks == clockIntervalMs) {
+      clockDue = 1;
+      clockTicks = 0;
+    }
+  }
 }
 
 // --- tracks
@@ -425,7 +459,7 @@ void PlaybackEngine::endPlayback(PlaybackView& view) {
 }
 
 void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool showGraphCursor, double columnStep) {
-  output_.moment = clock.momentOf(0);
+  output_.moment = 0;  // the set-up's messages (fast-forward, Start) leave at once
   beginPlayback(view, showGraphCursor, columnStep);
   clock.start();
   const int64_t poll = clock.pollTicks();
@@ -446,8 +480,7 @@ void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool show
         done = now;
         break;
       }
-      skipTicks(k - 1);
-      timerTick();
+      skipThenTick(k - 1);
       done += k;
       output_.moment = clock.momentOf(done);
       playing = pass(view);
@@ -462,10 +495,13 @@ void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool show
       int y = 0;
       const PlaybackInput input = view.pollInput(x, y);
       playing = handleInput(view, input, x, y);
+      // The tear-down's note offs go with the deltas of this moment.
+      if (!playing && recorder_.recording) recorder_.updateDeltas(hundredths);
       k = ticksUntilSomethingDue();
     }
   }
   endPlayback(view);
+  output_.moment = 0;  // what dialogs send afterwards is meant for now
 }
 
 }  // namespace sonavine

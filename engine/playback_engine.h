@@ -58,6 +58,8 @@ class PlaybackEngine {
   int64_t ticksUntilSomethingDue() const;
   // Runs n ticks and their passes at once; none of the ticks may raise a flag.
   void skipTicks(int64_t n);
+  // skipTicks (n) then timerTick, as one step.
+  void skipThenTick(int64_t n);
 
  private:
   void stepPosition(int track, bool graph);

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "app/composition_file.h"
+#include "app/configuration_file.h"
 #include "cli/performance.h"
 #include "tests/platform/jack_dummy_server.h"
 #include "tests/support/playback_rig.h"
@@ -103,8 +104,20 @@ TEST_F(PlayCommandTest, ThePortHearsTheOfflinePerformance) {
   EXPECT_EQ(testing::readWhole("play.err"), "");
 }
 
-TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOff) {
+TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOffAndTheStoredDefaults) {
   writeComposition("long.son", 600);
+  {
+    // A configuration of the desktop program's making, with one more default.
+    testing::RecordingShell shell;
+    ProgramFile file;
+    CompositionModel model(shell, file);
+    ConfigurationFile config(model, shell, file);
+    config.writeDefaultConfiguration();
+    const uint8_t value[2] = {0x00, 0x40};  // 16384: data 64
+    config.configWrite(controllerValueOffset(10), value, 2);
+    ASSERT_TRUE(shell.messages.empty());
+  }
+  const std::string stored = testing::readWhole("Sonavine.CFA");
   startPlay("long.son --output port --from 0:0:1:0");
   ASSERT_TRUE(testing::waitUntil(
       [] {
@@ -123,10 +136,13 @@ TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOff) {
     if ((b[0] & 0xF0) == 0x80) --sounding[{b[0] & 0x0F, b[1]}];
   }
   for (const auto& [note, count] : sounding) EXPECT_EQ(count, 0) << note.first << "/" << note.second;
-  // Then the fresh defaults: controller 1, 7 and 64 on all channels.
-  ASSERT_GE(heard.size(), 48u);
-  EXPECT_EQ(heard[heard.size() - 48], (Bytes{0xB0, 1, 0}));
+  // Then the stored defaults: controllers 1, 7, 10 and 64 on all channels,
+  // and the file only read.
+  ASSERT_GE(heard.size(), 64u);
+  EXPECT_EQ(heard[heard.size() - 64], (Bytes{0xB0, 1, 0}));
+  EXPECT_EQ(heard[heard.size() - 32], (Bytes{0xB0, 10, 64}));
   EXPECT_EQ(heard.back(), (Bytes{0xBF, 64, 0}));
+  EXPECT_EQ(testing::readWhole("Sonavine.CFA"), stored);
 }
 
 }  // namespace

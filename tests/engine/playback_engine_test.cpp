@@ -284,6 +284,46 @@ TEST_F(PlaybackEngineTest, FastForwardMatchesTheFullPlay) {
   EXPECT_EQ(sent(0x90), tail);
 }
 
+TEST_F(PlaybackEngineTest, StartingAtOneMinuteRunsItSilently) {
+  storeLoop(0, {.channel = 0, .unitTime = 5, .program = 21});
+  storeLoop(1, {.channel = 1, .unitTime = 7, .program = 22});
+  event(0, 0, 100);
+  event(1, 1, 500);
+  model.playPosition = tenthsToTime(600);
+  model.cursorX = 175;
+  playComposition(1800);
+  const auto all = sent();
+  ASSERT_GE(all.size(), 3u);
+  // Both program changes before the play starts, and no note of the minute.
+  EXPECT_EQ(all[0], (std::pair<int64_t, Bytes>{0, {0xC0, 21}}));
+  EXPECT_EQ(all[1], (std::pair<int64_t, Bytes>{0, {0xC1, 22}}));
+  for (size_t i = 2; i < all.size(); ++i) EXPECT_GT(all[i].first, 0);
+  EXPECT_EQ(model.playPosition, tenthsToTime(1800));
+}
+
+TEST(TimeLine, PixelsAndTimes) {
+  testing::RecordingShell shell;
+  ProgramFile file;
+  CompositionModel model(shell, file);
+  struct Case {
+    int32_t total, tenths;
+    int pixel;
+    int32_t pixelTenths;  // the time the pixel stands for
+  };
+  const Case cases[] = {{1800, 600, 175, 598}, {1800, 1800, 526, 1800}, {526, 300, 300, 300},
+                        {36000, 35999, 525, 35931}, {1800, 0, 0, 0}};
+  for (const Case& c : cases) {
+    model.totalTenths = c.total;
+    EXPECT_EQ(timeLinePixelAt(model, c.tenths), c.pixel) << c.total << "/" << c.tenths;
+    moveTimeLine(model, c.pixel);
+    EXPECT_EQ(model.cursorX, c.pixel);
+    EXPECT_EQ(model.playPosition, tenthsToTime(c.pixelTenths)) << c.total << "/" << c.tenths;
+  }
+  EventTime t = tenthsToTime(35999);  // 0:59:59.9
+  advanceOneTenth(t);
+  EXPECT_EQ(t, tenthsToTime(36000));
+}
+
 TEST_F(PlaybackEngineTest, CursorMovesAtItsRateAndTheTimeFollowsThePixel) {
   playComposition(1800);
   ASSERT_EQ(view.timeLine.size(), 526u);
