@@ -24,7 +24,8 @@ constexpr int kMaxNameLength = 77;
 constexpr int kTrackHeaderBytes = 20;
 constexpr uint16_t kLowestTempo = 1;
 constexpr uint16_t kHighestTempo = 350;
-constexpr int16_t kLowestUnits = 1;
+// 0 is what the value table leaves of a flat one-unit loop.
+constexpr int16_t kLowestUnits = 0;
 constexpr int16_t kHighestUnits = 999;
 constexpr int32_t kDefaultTotalTenths = 1800;
 

@@ -13,13 +13,15 @@ class ConfigurationFile;
 // left as typed. Shows "Bad file name" and returns false on rejection.
 bool checkFileName(CompositionModel& model, const std::string& name);
 
-// Replaces the composition in memory by the file's content. When config is
-// given, a successful load records the path in it (the command-line tool
-// passes none).
+// Replaces the composition in memory by the file's content, slot by slot
+// and track by track: a load that stops on a short read keeps what arrived.
+// When config is given, a successful load records the path in it (the
+// command-line tool passes none).
 void loadComposition(CompositionModel& model, const std::string& path, ConfigurationFile* config);
 
-// Writes the composition; the previous file is replaced only once the new
-// one is complete.
+// Writes the composition to path + ".tmp" and renames it over path once
+// every byte is on disk, so a failed save leaves the previous file as it
+// was. compositionPath is left as it is.
 void saveComposition(CompositionModel& model, const std::string& path);
 
 }  // namespace sonavine

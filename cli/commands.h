@@ -13,5 +13,7 @@ using CommandArgs = std::span<const std::string>;
 
 int infoCommand(CommandArgs args, std::ostream& out, std::ostream& err);
 int tableCommand(CommandArgs args, std::ostream& out, std::ostream& err);
+int renderCommand(CommandArgs args, std::ostream& out, std::ostream& err);
+int playCommand(CommandArgs args, std::ostream& out, std::ostream& err);
 
 }  // namespace sonavine

@@ -20,6 +20,8 @@ struct Command {
 const Command kCommands[] = {
     {"info", "FILE.SON", sonavine::infoCommand},
     {"table", "FILE.SON SLOT", sonavine::tableCommand},
+    {"render", "FILE.SON OUT.MID [--from H:M:S:T] [--wav OUT.WAV] [--soundfont SF2]", sonavine::renderCommand},
+    {"play", "FILE.SON [--output internal|port] [--from H:M:S:T]", sonavine::playCommand},
 };
 
 int usage(std::ostream& err) {

@@ -21,34 +21,32 @@ namespace {
 
 using namespace sonavine;
 
-std::vector<char> contents(const char* path) {
+std::vector<char> contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::enterScratchDirectory();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzing::writeInput("IN.SON", data, size);
+  const std::string in = fuzzing::scratchPath("IN.SON");
+  const std::string out = fuzzing::scratchPath("OUT.SON");
+  const std::string out2 = fuzzing::scratchPath("OUT2.SON");
+  fuzzing::writeInput(in, data, size);
   testing::RecordingShell shell;
   ProgramFile file;
   CompositionModel model(shell, file);
   model.initComposition();
-  ConfigurationFile config(model, shell, file);
-  loadComposition(model, "IN.SON", &config);
-  saveComposition(model, "OUT.SON");
+  ConfigurationFile config(model, shell, file, fuzzing::scratchPath("Sonavine.CFA"));
+  loadComposition(model, in, &config);
+  saveComposition(model, out);
 
   testing::RecordingShell againShell;
   CompositionModel again(againShell, file);
   again.initComposition();
-  loadComposition(again, "OUT.SON", nullptr);
-  saveComposition(again, "OUT2.SON");
+  loadComposition(again, out, nullptr);
+  saveComposition(again, out2);
   if (!againShell.messages.empty()) std::abort();
-  if (shell.messages.empty() && contents("OUT.SON") != contents("OUT2.SON")) std::abort();
+  if (shell.messages.empty() && contents(out) != contents(out2)) std::abort();
   return 0;
 }

@@ -15,20 +15,16 @@
 
 using namespace sonavine;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::enterScratchDirectory();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzzing::writeInput("Sonavine.CFA", data, size);
+  const std::string path = fuzzing::scratchPath("Sonavine.CFA");
+  fuzzing::writeInput(path, data, size);
   testing::RecordingShell shell;
   ProgramFile file;
   CompositionModel model(shell, file);
-  ConfigurationFile config(model, shell, file);
+  ConfigurationFile config(model, shell, file, path);
   config.readConfiguration();
   if (memchr(model.compositionPath, 0, kPathBytes) == nullptr) std::abort();
-  if (std::filesystem::file_size("Sonavine.CFA") < static_cast<uintmax_t>(kConfigurationSize)) std::abort();
+  if (std::filesystem::file_size(path) < static_cast<uintmax_t>(kConfigurationSize)) std::abort();
 
   char record[22];
   if (!config.configRead(controllerNameOffset(kControllers - 1), record, sizeof record)) std::abort();

@@ -1,9 +1,12 @@
 #pragma once
 // Each fuzz process works in a scratch directory of its own, on a RAM disk
-// when there is one, because every iteration writes and syncs files.
+// when there is one, because every iteration writes and syncs files. Paths
+// are absolute: libFuzzer resolves its own relative paths (corpus,
+// artifacts) against the current directory, which must stay as it was.
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,26 +14,36 @@
 
 namespace sonavine::fuzzing {
 
-inline void enterScratchDirectory() {
+namespace detail {
+inline std::string makeScratchDirectory() {
+  // Only characters the composition file-name rule admits.
   std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-  pattern += "/sonavine-fuzz-XXXXXX";
-  if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) {
+  pattern += "/sonavine_fuzz_XXXXXX";
+  if (!mkdtemp(pattern.data())) {
     std::perror("scratch directory");
     std::abort();
   }
-  // libFuzzer ends a bounded run through exit(); the process is still inside
-  // its scratch directory then.
-  std::atexit([] {
+  return pattern;
+}
+}  // namespace detail
+
+// Created on first use; removed when the process exits normally (the
+// handler is registered after the path exists, so it runs before the path
+// is destroyed).
+inline const std::string& scratchDirectory() {
+  static const std::string path = detail::makeScratchDirectory();
+  static const bool removedAtExit = std::atexit([] {
     std::error_code ignored;
-    const std::filesystem::path here = std::filesystem::current_path(ignored);
-    if (here.filename().string().rfind("sonavine-fuzz-", 0) != 0) return;
-    std::filesystem::current_path(here.parent_path(), ignored);
-    std::filesystem::remove_all(here, ignored);
-  });
+    std::filesystem::remove_all(scratchDirectory(), ignored);
+  }) == 0;
+  (void)removedAtExit;
+  return path;
 }
 
-inline void writeInput(const char* path, const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(path, "wb");
+inline std::string scratchPath(const char* name) { return scratchDirectory() + "/" + name; }
+
+inline void writeInput(const std::string& path, const uint8_t* data, size_t size) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
+#include "engine/recorder.h"
 #include "tests/support/recording_output.h"
 #include "tests/support/recording_shell.h"
 
@@ -314,6 +315,30 @@ TEST_F(MidiOutputTest, VolumeReadsAndWritesInStepsOf655) {
   output.selectInternalOutput();
   EXPECT_EQ(output.volumeAvailable, 0);
   EXPECT_EQ(scroll.size(), 2u);
+}
+
+TEST_F(MidiOutputTest, ChannelMessagesAreRecordedEvenWithoutADeviceAndRealTimeOnesNever) {
+  startWith({}, 0);
+  Recorder recorder(model, shell);
+  MidiOutput recorded(model, shell, outputs, &recorder);
+  int32_t hundredths = 0;
+  recorder.beginRecording(hundredths);
+  recorded.noteOn(2, 60, 100);
+  recorded.noteOff(2, 60);
+  recorded.controlChange(7, 2, 256);
+  recorded.programChange(2, 5);
+  model.sendProgramChange = 0;
+  recorded.programChange(2, 6);
+  recorded.startMessage();
+  recorded.clockMessage();
+  recorded.stopMessage();
+
+  const Bytes expected = {0x00, 0x92, 60, 100, 0x00, 0x82, 60, 0, 0x00, 0xB2, 7, 1, 0x00, 0xC2, 5};
+  ASSERT_EQ(recorder.recordLengths[2], expected.size());
+  EXPECT_EQ(Bytes(recorder.recordBuffers[2].begin(), recorder.recordBuffers[2].begin() + expected.size()), expected);
+  EXPECT_TRUE(outputs.messages.empty());
+  EXPECT_EQ(shell.beeps, 0);
+  recorder.releaseRecording();
 }
 
 }  // namespace

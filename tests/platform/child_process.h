@@ -44,11 +44,14 @@ class ChildProcess {
     return pid_ > 0;
   }
 
-  // Sends SIGTERM (SIGKILL after two seconds) and reaps the child.
+  pid_t pid() const { return pid_; }
+
+  // Sends SIGTERM (SIGKILL after ten seconds: a killed jackd leaves its
+  // server slot taken) and reaps the child.
   void stop() {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 1000; ++i) {
       if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
         pid_ = -1;
         return;
@@ -58,6 +61,14 @@ class ChildProcess {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+  }
+
+  // True once the child has ended (it is reaped then).
+  bool exited() {
+    if (pid_ <= 0) return true;
+    if (waitpid(pid_, nullptr, WNOHANG) != pid_) return false;
+    pid_ = -1;
+    return true;
   }
 
   // Waits for a child that ends by itself; its exit status, or -1.

@@ -20,9 +20,16 @@ class JackDummyServer {
   explicit JackDummyServer(const std::string& tag) : name_("sonavine_" + tag + "_" + std::to_string(getpid())) {
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
-    running_ = process_.start({"jackd", "--no-realtime", "-n", name_, "-d", "dummy", "-r", std::to_string(kRate),
-                               "-p", std::to_string(kPeriod)}) &&
-               waitUntil([] { return JackPortDevice::serverRunning(); }, std::chrono::seconds(10));
+    // Other programs on the machine may hold every server slot for a while.
+    for (int attempt = 0; attempt < 30 && !running_; ++attempt) {
+      if (attempt) std::this_thread::sleep_for(std::chrono::seconds(1));
+      process_.stop();
+      running_ = process_.start({"jackd", "--no-realtime", "-n", name_, "-d", "dummy", "-r", std::to_string(kRate),
+                                 "-p", std::to_string(kPeriod)},
+                                name_ + ".log") &&
+                 waitUntil([this] { return process_.exited() || JackPortDevice::serverRunning(); }, std::chrono::seconds(10)) &&
+                 !process_.exited();
+    }
   }
   ~JackDummyServer() { process_.stop(); }
 

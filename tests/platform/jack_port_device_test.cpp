@@ -75,23 +75,25 @@ struct RealOutput {
   MidiOutput output;
 };
 
-// A dummy server with jack_midi_dump listening, dumping into dump.txt.
+// A dummy server with jack_midi_dump listening, dumping into a file of the server's name.
 class JackPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.running());
-    ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, "dump.txt"));
+    dumpPath = server.name() + ".dump";
+    ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, dumpPath));
     ASSERT_TRUE(waitUntil([] { return portExists("midi-monitor:input"); }, 5s));
   }
   void connect(const std::string& ours) { ASSERT_EQ(runToEnd({"jack_connect", ours, "midi-monitor:input"}), 0); }
   std::vector<DumpedEvent> dumped(size_t expected) {
-    waitUntil([&] { return parseDump(readWhole("dump.txt")).size() >= expected; }, 3s);
+    waitUntil([&] { return parseDump(readWhole(dumpPath)).size() >= expected; }, 3s);
     std::this_thread::sleep_for(50ms);  // anything beyond the expected would show up now
-    return parseDump(readWhole("dump.txt"));
+    return parseDump(readWhole(dumpPath));
   }
 
   JackDummyServer server{::testing::UnitTest::GetInstance()->current_test_info()->name()};
   ChildProcess dump;
+  std::string dumpPath;
 };
 
 TEST_F(JackPortTest, EveryMessageKindArrivesWithItsBytesInTheOrderSent) {

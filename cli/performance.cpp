@@ -1,0 +1,58 @@
+#include "cli/performance.h"
+
+#include <array>
+#include <cstdio>
+
+#include "app/configuration_file.h"
+#include "engine/byte_codec.h"
+#include "engine/time_line.h"
+
+namespace sonavine {
+
+Performance::Performance(CliSession& session, OutputList& outputs)
+    : model(session.model),
+      recorder(session.model, session.shell),
+      output(session.model, session.shell, outputs, &recorder),
+      engine(session.model, output, recorder, random) {}
+
+void Performance::startFrom(int32_t tenths) { moveTimeLine(model, timeLinePixelAt(model, tenths)); }
+
+void Performance::play(PlaybackView& view, PlayClock& clock, bool record) {
+  model.playingComposition = 1;
+  if (record) recorder.beginRecording(engine.hundredths);
+  engine.runPlayback(view, clock);
+  model.playingComposition = 0;
+  moveTimeLine(model, 0);
+}
+
+bool parsePlayTime(const std::string& text, int32_t& tenths) {
+  int h = 0, m = 0, s = 0, t = 0, used = 0;
+  if (std::sscanf(text.c_str(), "%d:%d:%d:%d%n", &h, &m, &s, &t, &used) != 4 ||
+      used != static_cast<int>(text.size()))
+    return false;
+  if (h < 0 || h > 127 || m < 0 || m > 59 || s < 0 || s > 59 || t < 0 || t > 9) return false;
+  tenths = timeToTenths(EventTime{int8_t(h), int8_t(m), int8_t(s), int8_t(t)});
+  return true;
+}
+
+void freshControllerDefaults(CompositionModel& model) {
+  model.controllerDefaults.fill(-1);
+  model.controllerDefaults[1] = 0;
+  model.controllerDefaults[7] = 32767;
+  model.controllerDefaults[64] = 0;
+}
+
+void readControllerDefaults(CompositionModel& model, ProgramFile& file, const std::string& path) {
+  std::array<uint8_t, kConfigurationSize> bytes{};
+  const bool whole = file.open(path, ProgramFile::Mode::Read) && file.read(bytes.data(), bytes.size()) == bytes.size();
+  file.close();
+  if (!whole) {
+    freshControllerDefaults(model);
+    return;
+  }
+  for (int n = 0; n < kControllers; ++n)
+    model.controllerDefaults[n] =
+        ByteReader(std::span<const uint8_t>(bytes).subspan(controllerValueOffset(n), 2)).i16();
+}
+
+}  // namespace sonavine

@@ -1,0 +1,51 @@
+#pragma once
+// A performance of the loaded composition as a fresh program start plays it:
+// the recorder, the output, the random sequence at state 1 and the engine,
+// wired to the session's model. One per command run; owns all four.
+
+#include <cstdint>
+#include <string>
+
+#include "cli/session.h"
+#include "engine/midi_device.h"
+#include "engine/midi_output.h"
+#include "engine/playback_engine.h"
+#include "engine/random_generator.h"
+#include "engine/recorder.h"
+
+namespace sonavine {
+
+struct Performance {
+  Performance(CliSession& session, OutputList& outputs);
+
+  // Places the play cursor on the pixel of the time, as dragging the cursor
+  // marker there does; the play starts from that pixel's time.
+  void startFrom(int32_t tenths);
+  // Plays the whole composition on the given clock, recording when asked.
+  void play(PlaybackView& view, PlayClock& clock, bool record);
+
+  CompositionModel& model;
+  Recorder recorder;
+  MidiOutput output;
+  RandomGenerator random;
+  PlaybackEngine engine;
+};
+
+// "H:M:S:T" into tenths; false when it is not a time (minutes and seconds
+// 0..59, tenths 0..9, hours 0..127).
+bool parsePlayTime(const std::string& text, int32_t& tenths);
+
+// The controller defaults a fresh configuration holds.
+void freshControllerDefaults(CompositionModel& model);
+// The defaults stored in the configuration file at path, read only; the
+// fresh ones when there is no complete file.
+void readControllerDefaults(CompositionModel& model, ProgramFile& file, const std::string& path);
+
+// An output list with no device: nothing sounds, everything is recorded.
+class SilentOutputs : public OutputList {
+ public:
+  std::vector<OutputDescription> describe() override { return {}; }
+  std::unique_ptr<MidiDevice> open(unsigned) override { return nullptr; }
+};
+
+}  // namespace sonavine

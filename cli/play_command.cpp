@@ -1,0 +1,86 @@
+// play FILE.SON [--output internal|port] [--from H:M:S:T]: a live performance
+// from the terminal on the real clock. Ctrl-C stops it as a key release does.
+
+#include <ostream>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/performance.h"
+#include "cli/terminal_view.h"
+#include "engine/play_clock.h"
+#include "platform/system_outputs.h"
+
+namespace sonavine {
+namespace {
+
+constexpr const char* kConfigurationPath = "Sonavine.CFA";
+
+struct PlayOptions {
+  std::string composition;
+  int16_t outputChoice = 0;
+  int32_t from = 0;
+};
+
+int parse(CommandArgs args, PlayOptions& o, std::ostream& err) {
+  std::vector<std::string> files;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--output" || a == "--from") {
+      if (i + 1 >= args.size()) return 2;
+      const std::string& v = args[++i];
+      if (a == "--from" && !parsePlayTime(v, o.from)) {
+        err << "quivelda-cli: \"" << v << "\" is not a time H:M:S:T\n";
+        return 2;
+      }
+      if (a == "--output") {
+        if (v != "internal" && v != "port") {
+          err << "quivelda-cli: the output is \"internal\" or \"port\", not \"" << v << "\"\n";
+          return 2;
+        }
+        o.outputChoice = v == "port" ? 1 : 0;
+      }
+    } else if (a.starts_with("--")) {
+      err << "quivelda-cli: unknown option \"" << a << "\"\n";
+      return 2;
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 1) return 2;
+  o.composition = files[0];
+  return 0;
+}
+
+}  // namespace
+
+int playCommand(CommandArgs args, std::ostream&, std::ostream& err) {
+  PlayOptions o;
+  if (const int code = parse(args, o, err)) return code;
+  // Before any device starts a thread of its own: threads inherit the
+  // blocked interrupt, so only the play loop ever sees it.
+  TerminalView view;
+  CliSession session(err);
+  if (!session.load(o.composition)) return 1;
+
+  SystemOutputs outputs;
+  Performance performance(session, outputs);
+  CompositionModel& model = session.model;
+  // The program's start-up, without a configuration file of its own making:
+  // the chosen output opens (falling back as the menu commands do) and the
+  // controllers get their defaults.
+  readControllerDefaults(model, session.file, kConfigurationPath);
+  performance.output.findOutputs();
+  if (!performance.output.midiPortPresent && !performance.output.synthPresent) return 1;
+  model.outputChoice = o.outputChoice;
+  performance.output.openRememberedOutput();
+  if (!performance.output.isOpen()) return 1;
+  performance.output.sendControllerDefaults();
+
+  performance.startFrom(o.from);
+  LiveClock clock;
+  performance.play(view, clock, false);
+  performance.output.closeOutput();
+  return 0;
+}
+
+}  // namespace sonavine

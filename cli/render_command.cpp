@@ -1,0 +1,144 @@
+// render FILE.SON OUT.MID [--from H:M:S:T] [--wav OUT.WAV] [--soundfont SF2]:
+// the whole composition on the virtual clock from a fresh program start,
+// recorded into a MIDI file as the composition window records it.
+
+#include <ostream>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/performance.h"
+#include "engine/play_clock.h"
+#include "platform/fluidsynth_renderer.h"
+#include "platform/fluidsynth_synth.h"
+
+namespace sonavine {
+namespace {
+
+class QuietView : public PlaybackView {
+ public:
+  void drawTimeLine(int) override {}
+  void setTrackLight(int, bool) override {}
+  void setGraphCursor(int, bool) override {}
+  void resetPlayTimeDisplay() override {}
+  PlaybackInput pollInput(int&, int&) override { return PlaybackInput::None; }
+};
+
+// The renderer as the one output device: it stays ours, so its audio can be
+// written once the output has closed the device it opened.
+class RendererOutputs : public OutputList {
+ public:
+  explicit RendererOutputs(FluidSynthRenderer& renderer) : renderer_(renderer) {}
+  std::vector<OutputDescription> describe() override { return {{"renderer", OutputTechnology::Synth}}; }
+  std::unique_ptr<MidiDevice> open(unsigned) override { return std::make_unique<Forward>(renderer_); }
+
+ private:
+  class Forward : public MidiDevice {
+   public:
+    explicit Forward(FluidSynthRenderer& r) : r_(r) {}
+    bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override { return r_.send(bytes, count, moment); }
+    bool supportsVolume() const override { return r_.supportsVolume(); }
+    uint32_t volume() const override { return r_.volume(); }
+    void setVolume(uint32_t v) override { r_.setVolume(v); }
+
+   private:
+    FluidSynthRenderer& r_;
+  };
+  FluidSynthRenderer& renderer_;
+};
+
+// Seconds of sound after the last message, for the releases to ring out.
+constexpr size_t kTailSeconds = 2;
+
+struct RenderOptions {
+  std::string composition;
+  std::string midiFile;
+  int32_t from = 0;
+  std::string wavFile;
+  std::string soundfont;
+};
+
+// 0 when the words make a render, else the exit code.
+int parse(CommandArgs args, RenderOptions& o, std::ostream& err) {
+  std::vector<std::string> files;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == "--from" || a == "--wav" || a == "--soundfont") {
+      if (!hasValue) return 2;
+      const std::string& v = args[++i];
+      if (a == "--from" && !parsePlayTime(v, o.from)) {
+        err << "quivelda-cli: \"" << v << "\" is not a time H:M:S:T\n";
+        return 2;
+      }
+      if (a == "--wav") o.wavFile = v;
+      if (a == "--soundfont") o.soundfont = v;
+    } else if (a.starts_with("--")) {
+      err << "quivelda-cli: unknown option \"" << a << "\"\n";
+      return 2;
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.size() != 2) return 2;
+  o.composition = files[0];
+  o.midiFile = files[1];
+  if (!o.soundfont.empty() && o.wavFile.empty()) {
+    err << "quivelda-cli: --soundfont goes with --wav\n";
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
+  RenderOptions o;
+  if (const int code = parse(args, o, err)) return code;
+  CliSession session(err);
+  if (!session.load(o.composition)) return 1;
+
+  std::unique_ptr<FluidSynthRenderer> renderer;
+  if (!o.wavFile.empty()) {
+    const std::string soundfont = o.soundfont.empty() ? findSoundfont() : o.soundfont;
+    if (!soundfont.empty()) renderer = FluidSynthRenderer::create(soundfont);
+    if (!renderer) {
+      err << "quivelda-cli: cannot load the soundfont \"" << (soundfont.empty() ? "(none found)" : soundfont)
+          << "\"\n";
+      return 1;
+    }
+  }
+  SilentOutputs silent;
+  std::unique_ptr<RendererOutputs> toRenderer;
+  if (renderer) toRenderer = std::make_unique<RendererOutputs>(*renderer);
+  Performance performance(session, toRenderer ? static_cast<OutputList&>(*toRenderer) : silent);
+  freshControllerDefaults(session.model);
+  if (renderer) {
+    // As the program starts: the output opens and the controllers get their defaults.
+    performance.output.findOutputs();
+    session.model.outputChoice = 0;
+    performance.output.openRememberedOutput();
+    performance.output.sendControllerDefaults();
+  }
+  performance.startFrom(o.from);
+  QuietView view;
+  OfflineClock clock;
+  performance.play(view, clock, true);
+  const bool midiWritten = performance.recorder.writeMidiFile(o.midiFile);
+  performance.recorder.releaseRecording();
+  if (!midiWritten) {
+    err << "quivelda-cli: cannot write the MIDI file \"" << o.midiFile << "\"\n";
+    return 1;
+  }
+  if (renderer) {
+    performance.output.closeOutput();
+    renderer->renderUntil(clock.momentOf(clock.now()));
+    renderer->renderFrames(kTailSeconds * renderer->sampleRate());
+    if (!renderer->writeWav(o.wavFile)) {
+      err << "quivelda-cli: cannot write the WAV file \"" << o.wavFile << "\"\n";
+      return 1;
+    }
+  }
+  return session.shell.messagesShown() == 0 ? 0 : 1;
+}
+
+}  // namespace sonavine

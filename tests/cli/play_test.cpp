@@ -1,0 +1,133 @@
+// quivelda-cli play as a real process into a JACK dummy server, heard by
+// jack_midi_dump: the messages that arrive are those of the offline
+// performance, and Ctrl-C ends the play with every note off.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+
+#include "app/composition_file.h"
+#include "cli/performance.h"
+#include "tests/platform/jack_dummy_server.h"
+#include "tests/support/playback_rig.h"
+
+namespace sonavine {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+using testing::ChildProcess;
+using testing::PlaybackRig;
+
+// The byte groups of jack_midi_dump -a lines ("frame: 90 3c 7f ...").
+std::vector<Bytes> dumpedMessages(const std::string& text) {
+  std::vector<Bytes> out;
+  std::istringstream lines(text);
+  std::string line;
+  const std::regex form(R"(^\s*\d+:((?: [0-9a-f]{2})+)(?: .*)?$)");
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (!std::regex_match(line, m, form)) continue;
+    Bytes b;
+    std::istringstream hex(m[1]);
+    for (std::string h; hex >> h;) b.push_back(uint8_t(std::stoi(h, nullptr, 16)));
+    out.push_back(b);
+  }
+  return out;
+}
+
+// Loops from 0:0:2:0 on, so that the test has connected the dump by then.
+void writeComposition(const std::string& path, int32_t totalTenths) {
+  PlaybackRig rig;
+  rig.storeLoop(0, {.channel = 0, .values = {60, 64, 67, 72}, .unitTime = 6, .unitTimeEnd = 12, .program = 3,
+                    .randomSpace = 3, .randomTime = 4});
+  rig.storeLoop(1, {.channel = 5, .values = {100, 9000, 32767}, .unitTime = 9, .valueKind = kControl});
+  rig.storeLoop(2, {.channel = 9, .values = {36, 38, 42}, .unitTime = 13});
+  rig.event(0, 0, 20);
+  rig.event(1, 1, 21);
+  rig.event(3, 2, 20);
+  rig.event(3, kSilenceCode, 28);
+  rig.event(3, 2, 31);
+  rig.model.totalTenths = totalTenths;
+  saveComposition(rig.model, path);
+  ASSERT_TRUE(rig.shell.messages.empty());
+}
+
+class PlayCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.running());
+    ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, "dump.txt"));
+  }
+  // Starts the tool and connects its port to the dump as soon as it exists.
+  void startPlay(const std::string& args) {
+    std::vector<std::string> argv{std::string(SONAVINE_BINARY_DIR) + "/bin/quivelda-cli", "play"};
+    std::istringstream words(args);
+    for (std::string w; words >> w;) argv.push_back(w);
+    ASSERT_TRUE(play.start(argv, "play.err"));
+    ASSERT_TRUE(testing::waitUntil(
+        [] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", "midi-monitor:input"}) == 0; }, 1500ms))
+        << testing::readWhole("play.err");
+  }
+  std::vector<Bytes> dumped() {
+    std::this_thread::sleep_for(200ms);  // the last messages are two periods behind
+    return dumpedMessages(testing::readWhole("dump.txt"));
+  }
+
+  testing::JackDummyServer server{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  ChildProcess dump;
+  ChildProcess play;
+};
+
+TEST_F(PlayCommandTest, ThePortHearsTheOfflinePerformance) {
+  writeComposition("song.son", 40);
+  startPlay("song.son --output port");
+  ASSERT_EQ(play.wait(), 0) << testing::readWhole("play.err");
+  const std::vector<Bytes> heard = dumped();
+
+  // The same start-up, performance and tear-down on the virtual clock.
+  PlaybackRig rig;
+  loadComposition(rig.model, "song.son", nullptr);
+  freshControllerDefaults(rig.model);
+  rig.output.sendControllerDefaults();
+  rig.playComposition(rig.model.totalTenths);
+  const std::vector<Bytes> expected = rig.outputs.bytes();
+
+  // The start-up defaults may leave before the dump is connected; everything
+  // from the first note on must be there, in order.
+  ASSERT_GT(heard.size(), 100u);
+  ASSERT_LE(heard.size(), expected.size());
+  ASSERT_GE(heard.size(), expected.size() - 48);
+  EXPECT_TRUE(std::equal(heard.begin(), heard.end(), expected.end() - heard.size()));
+  EXPECT_EQ(testing::readWhole("play.err"), "");
+}
+
+TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOff) {
+  writeComposition("long.son", 600);
+  startPlay("long.son --output port --from 0:0:1:0");
+  ASSERT_TRUE(testing::waitUntil(
+      [] {
+        int on = 0;
+        for (const Bytes& b : dumpedMessages(testing::readWhole("dump.txt"))) on += (b[0] & 0xF0) == 0x90;
+        return on >= 20;
+      },
+      5s));
+  kill(play.pid(), SIGINT);
+  ASSERT_EQ(play.wait(), 0);
+  const std::vector<Bytes> heard = dumped();
+
+  std::map<std::pair<int, int>, int> sounding;
+  for (const Bytes& b : heard) {
+    if ((b[0] & 0xF0) == 0x90) ++sounding[{b[0] & 0x0F, b[1]}];
+    if ((b[0] & 0xF0) == 0x80) --sounding[{b[0] & 0x0F, b[1]}];
+  }
+  for (const auto& [note, count] : sounding) EXPECT_EQ(count, 0) << note.first << "/" << note.second;
+  // Then the fresh defaults: controller 1, 7 and 64 on all channels.
+  ASSERT_GE(heard.size(), 48u);
+  EXPECT_EQ(heard[heard.size() - 48], (Bytes{0xB0, 1, 0}));
+  EXPECT_EQ(heard.back(), (Bytes{0xBF, 64, 0}));
+}
+
+}  // namespace
+}  // namespace sonavine

@@ -1,0 +1,127 @@
+// quivelda-cli render as a real process: the file it writes is the one the
+// composition window records for the same composition and start.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "app/composition_file.h"
+#include "engine/time_line.h"
+#include "tests/cli/cli_run.h"
+#include "tests/support/mido_reader.h"
+#include "tests/support/playback_rig.h"
+#include "tests/support/smf_checker.h"
+
+namespace sonavine {
+namespace {
+
+using testing::PlaybackRig;
+using testing::runProgram;
+
+void writeComposition(const std::string& path) {
+  PlaybackRig rig;
+  rig.storeLoop(0, {.channel = 0, .values = {60, 64, 67, 72, 71}, .unitTime = 9, .unitTimeEnd = 20, .symmetrical = 1,
+                    .program = 12, .randomSpace = 2, .randomTime = 5});
+  rig.storeLoop(1, {.channel = 2, .values = {0, 16000, 32767}, .unitTime = 25, .valueKind = kControl});
+  rig.event(0, 0, 0);
+  rig.event(2, 1, 30);
+  rig.event(2, kSilenceCode, 150);
+  rig.event(4, 0, 77);
+  rig.model.totalTenths = 300;
+  saveComposition(rig.model, path);
+  ASSERT_TRUE(rig.shell.messages.empty());
+}
+
+// The same composition played and recorded in this process from a start.
+std::vector<uint8_t> recordedInProcess(const std::string& composition, int32_t fromTenths) {
+  PlaybackRig rig;
+  loadComposition(rig.model, composition, nullptr);
+  moveTimeLine(rig.model, timeLinePixelAt(rig.model, fromTenths));
+  rig.playComposition(rig.model.totalTenths, true);
+  EXPECT_TRUE(rig.recorder.writeMidiFile("expected.mid"));
+  return testing::readFileBytes("expected.mid");
+}
+
+TEST(RenderCommand, WritesTheRecordedPerformance) {
+  writeComposition("song.son");
+  for (const auto& [from, tenths] : std::vector<std::pair<std::string, int32_t>>{{"", 0}, {" --from 0:0:12:3", 123}}) {
+    SCOPED_TRACE(from);
+    const auto r = runProgram("quivelda-cli", "render song.son OUT.MID" + from);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto bytes = testing::readFileBytes("OUT.MID");
+    EXPECT_EQ(bytes, recordedInProcess("song.son", tenths));
+    std::string error;
+    const auto smf = testing::checkSmf(bytes, error);
+    ASSERT_TRUE(smf) << error;
+    EXPECT_EQ(smf->trackCount, 6);  // the tempo track and channels 0..4
+
+    const auto lines = testing::readWithMido("OUT.MID");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "type 1 tracks 6");
+    int notes = 0, controls = 0;
+    for (const std::string& l : lines) {
+      notes += l.find("note_on channel=0") != std::string::npos;
+      controls += l.find("control_change channel=2 control=7") != std::string::npos;
+    }
+    EXPECT_GT(notes, 20);
+    EXPECT_GT(controls, 3);
+  }
+  EXPECT_FALSE(std::filesystem::exists("Sonavine.CFA"));
+}
+
+TEST(RenderCommand, BadInputGetsMessagesAndNonZeroExits) {
+  writeComposition("song.son");
+  struct Case {
+    const char* args;
+    int exitCode;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"render missing.son out.mid", 1, "missing.son: Bad file"},
+      {"render song.son", 2, "usage: quivelda-cli render"},
+      {"render song.son out.mid --from 0:61:0:0", 2, "\"0:61:0:0\" is not a time H:M:S:T"},
+      {"render song.son out.mid --from", 2, "usage: quivelda-cli render"},
+      {"render song.son out.mid --fast", 2, "unknown option \"--fast\""},
+      {"render song.son no/such/dir/out.mid", 1, "cannot write the MIDI file \"no/such/dir/out.mid\""},
+      {"render song.son out.mid --wav out.wav --soundfont none.sf2", 1, "cannot load the soundfont \"none.sf2\""},
+      {"render song.son out.mid --soundfont none.sf2", 2, "--soundfont goes with --wav"},
+      {"play missing.son", 1, "missing.son: Bad file"},
+      {"play song.son --output midi", 2, "the output is \"internal\" or \"port\", not \"midi\""},
+      {"play song.son --from 1:2:3", 2, "\"1:2:3\" is not a time H:M:S:T"},
+  };
+  for (const Case& c : cases) {
+    const auto r = runProgram("quivelda-cli", c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists("out.mid"));
+}
+
+TEST(RenderCommand, WavComesFromTheSamePerformance) {
+  writeComposition("song.son");
+  ASSERT_EQ(runProgram("quivelda-cli", "render song.son plain.mid").exitCode, 0);
+  const auto r = runProgram("quivelda-cli", "render song.son with.mid --wav song.wav");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(testing::readFileBytes("with.mid"), testing::readFileBytes("plain.mid"));
+  // sox reads it back: 44.1 kHz stereo, the 30 s of the composition and the
+  // tail, and not silent.
+  ASSERT_EQ(std::system("(soxi -r song.wav && soxi -c song.wav && soxi -D song.wav) >soxi.txt 2>&1"), 0);
+  std::istringstream info(testing::readText("soxi.txt"));
+  double rate = 0, channels = 0, seconds = 0;
+  info >> rate >> channels >> seconds;
+  EXPECT_EQ(rate, 44100);
+  EXPECT_EQ(channels, 2);
+  EXPECT_GT(seconds, 31.0);
+  EXPECT_LT(seconds, 33.5);
+  ASSERT_EQ(std::system("sox song.wav -n stat 2>stat.txt"), 0);
+  const std::string stat = testing::readText("stat.txt");
+  const auto at = stat.find("RMS     amplitude:");
+  ASSERT_NE(at, std::string::npos) << stat;
+  EXPECT_GT(std::stod(stat.substr(at + 18)), 0.001);
+}
+
+}  // namespace
+}  // namespace sonavine
