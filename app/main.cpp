@@ -1,6 +1,7 @@
 // quivelda: the desktop program.
 
 #include <QApplication>
+#include <QIcon>
 
 #include "app/program_entry.h"
 #include "platform/qt_shell.h"
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Sonavine"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/ICON_1.png")));
   sonavine::QtShell shell;
   return sonavine::programEntry(shell, sonavine::defaultProgramPaths());
 }

@@ -9,11 +9,11 @@ namespace {
 
 const QColor kDialogFace(192, 192, 192);
 
-// The system font's cell: 8 pixels across, 16 down, which is what 2 px per
-// dialog unit assumes.
+// Close to the old system font's cell (8 pixels across, 16 down), which is
+// what 2 px per dialog unit assumes, so that template texts fit their boxes.
 QFont systemFont() {
   QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(12);
+  font.setPixelSize(11);
   font.setBold(true);
   return font;
 }
@@ -51,7 +51,7 @@ void TemplateDialog::Create() {
   const QRect rect = toPixels(template_.font, template_.x, template_.y, template_.width, template_.height);
   // Template positions count from the parent window's top-left corner.
   const QPoint origin = parentWidget() ? parentWidget()->window()->geometry().topLeft() : QPoint();
-  resize(rect.size());
+  setFixedSize(rect.size());
   move(origin + rect.topLeft());
   SetupWindow();
 }

@@ -41,7 +41,7 @@ PromptLayout numberPromptLayout(int captionLength, int digits) {
 }
 
 void placePromptFrame(QWidget& window, const QRect& frame) {
-  window.resize(frame.width() - 2 * kPromptFrameBorder,
+  window.setFixedSize(frame.width() - 2 * kPromptFrameBorder,
                 frame.height() - 2 * kPromptFrameBorder - kPromptFrameCaption);
   window.move(frame.topLeft());
 }

@@ -33,11 +33,20 @@ open(sys.argv[1], "wb").write(data)
 PY
 [[ "${DEMO:-0}" == 1 ]] && cp "$root/demo/CPPP1.SON" "$work/"
 
+# The program's windows carry a close box only; tell the window manager to
+# draw no other buttons, so that narrow prompts keep room for their captions.
+cat > "$work/openbox.xml" <<'XML'
+<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme><name>Clearlooks</name><titleLayout>NLC</titleLayout></theme>
+</openbox_config>
+XML
+
 cd "$work"
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
 export SONAVINE_SCREENSHOT_DIALOG="$dialog"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  openbox >/dev/null 2>&1 & wm=$!
+  openbox --config-file "$PWD/openbox.xml" >/dev/null 2>&1 & wm=$!
   "$1" & program=$!
   # Start-up may speak first (no sound device here, a missing composition):
   # answer those boxes with Enter until the maximised main window shows.
