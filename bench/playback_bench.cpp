@@ -130,32 +130,69 @@ struct Rig {
   }
 };
 
-// Counts the wakes of the live clock.
+// Counts the wakes of the live clock and keeps the ticks it woke for.
 class CountingClock : public LiveClock {
  public:
   int64_t waitFor(int64_t due) override {
     ++wakes;
+    if (dues.size() < dues.capacity()) dues.push_back(due);
     return LiveClock::waitFor(due);
   }
   int64_t wakes = 0;
+  std::vector<int64_t> dues;
 };
 
-void liveTiming(int seconds) {
+struct LiveRun {
+  double cpu;
+  double wall;
+  int64_t wakes;
+  std::vector<int64_t> dues;
+};
+
+LiveRun livePerformance(int seconds, bool noteLateness) {
   Rig rig(seconds * 10, 1, true);
+  if (!noteLateness) std::vector<int64_t>().swap(rig.outputs.late);  // no capacity: the device notes nothing
   CountingClock clock;
+  clock.dues.reserve(size_t(seconds) * 2000);
   const double cpu0 = cpuSeconds();
   const int64_t wall0 = monotonicNow();
   rig.engine.runPlayback(rig.view, clock);
-  const double cpu = cpuSeconds() - cpu0;
-  const double wall = (monotonicNow() - wall0) / 1e9;
-  std::vector<int64_t> late = rig.outputs.late;
-  std::sort(late.begin(), late.end());
-  auto ms = [&](double q) { return late[static_cast<size_t>(q * (late.size() - 1))] / 1e6; };
-  std::printf("live, 16 tracks, units of 11 ms, %d s: %zu sends\n", seconds, late.size());
-  std::printf("  send lateness ms: min %.4f  median %.4f  p99 %.4f  max %.4f\n", ms(0), ms(0.5), ms(0.99), ms(1));
-  std::printf("  wakes: %.0f per second\n", clock.wakes / wall);
-  std::printf("  CPU: %.3f %% of one core (%.4f s CPU per s of music, %.1f s wall)\n", 100 * cpu / wall,
-              cpu / seconds, wall);
+  LiveRun run{cpuSeconds() - cpu0, (monotonicNow() - wall0) / 1e9, clock.wakes, std::move(clock.dues)};
+  if (noteLateness) {
+    std::vector<int64_t> late = rig.outputs.late;
+    std::sort(late.begin(), late.end());
+    auto ms = [&](double q) { return late[static_cast<size_t>(q * (late.size() - 1))] / 1e6; };
+    std::printf("live, 16 tracks, units of 11 ms, %d s: %zu sends\n", seconds, late.size());
+    std::printf("  send lateness ms: min %.4f  median %.4f  p99 %.4f  max %.4f\n", ms(0), ms(0.5), ms(0.99), ms(1));
+    std::printf("  wakes: %.0f per second\n", run.wakes / run.wall);
+  }
+  return run;
+}
+
+// The floor under the live figure: the same deadlines slept for by the live
+// clock with no play loop between them.
+double bareWakesCpu(const std::vector<int64_t>& dues) {
+  LiveClock clock;
+  clock.start();
+  const double cpu0 = cpuSeconds();
+  for (int64_t due : dues) clock.waitFor(due);
+  return cpuSeconds() - cpu0;
+}
+
+void liveTiming(int seconds) {
+  const LiveRun noted = livePerformance(seconds, true);
+  auto print = [&](const char* what, const LiveRun& r) {
+    std::printf("  CPU %s: %.3f %% of one core (%.4f s CPU per s of music, %.1f s wall)\n", what, 100 * r.cpu / r.wall,
+                r.cpu / seconds, r.wall);
+  };
+  print("with every send's lateness noted", noted);
+  // The bench's clock read at every send is no part of the performance.
+  const LiveRun plain = livePerformance(seconds, false);
+  print("of the performance", plain);
+  const double bare = bareWakesCpu(plain.dues);
+  std::printf("  CPU of its %zu wakes alone: %.3f %% of one core (%.1f us a wake; the play loop adds %.1f us)\n",
+              plain.dues.size(), 100 * bare / plain.wall, 1e6 * bare / plain.dues.size(),
+              1e6 * (plain.cpu - bare) / plain.dues.size());
 }
 
 // Best of three, the machine being shared.

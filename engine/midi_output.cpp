@@ -38,8 +38,7 @@ void MidiOutput::sendMessage(int count) {
 
 void MidiOutput::record(uint8_t statusBase, int channel, int length) {
   if (!recorder_ || !recorder_->recording) return;
-  recorder_->recordEvent(recorder_->deltaTicks(channel), statusBase, channel, recordData.data(), length);
-  recorder_->markRecorded(channel);
+  recorder_->recordChannelMessage(statusBase, channel, recordData.data(), length);
 }
 
 void MidiOutput::noteOn(int channel, int note, int velocity) {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
@@ -18,6 +18,7 @@ namespace sonavine {
 namespace {
 
 constexpr uint32_t kGrowStep = 1024;
+constexpr int kMaxEventBytes = 5 + 1 + 2;  // delta, status, two data bytes
 constexpr uint32_t kMaxTempoMicros = 0xFFFFFF;  // what three bytes hold
 
 // Most significant group first, bit 7 set on all but the last byte.
@@ -97,7 +98,7 @@ void Recorder::beginRecording(int32_t& hundredths) {
 
 void Recorder::releaseRecording() {
   for (int j = 0; j < 16; ++j) {
-    std::vector<uint8_t>().swap(recordBuffers[j]);
+    RecordBuffer().swap(recordBuffers[j]);
     bufferExists[j] = false;
     recordLengths[j] = 0;
   }
@@ -127,7 +128,7 @@ void Recorder::markRecorded(int channel) {
 
 bool Recorder::recordByte(int channel, uint8_t byte) {
   if (channel < 0 || channel >= 16 || !bufferExists[channel]) return true;
-  std::vector<uint8_t>& buffer = recordBuffers[channel];
+  RecordBuffer& buffer = recordBuffers[channel];
   uint32_t& length = recordLengths[channel];
   if (buffer.size() <= static_cast<size_t>(length) + 1) {
     bool grown = !(allocationFails && allocationFails());
@@ -154,21 +155,33 @@ void Recorder::recordVarLen(uint32_t value, int channel) {
     if (!recordByte(channel, bytes[i])) return;
 }
 
+void Recorder::recordChannelMessage(uint8_t statusBase, int channel, const uint8_t* data, int length) {
+  recordEvent(deltaTicks(channel), statusBase, channel, data, length);
+  markRecorded(channel);
+}
+
 void Recorder::recordEvent(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length) {
   if (channel < 0 || channel >= 16 || !bufferExists[channel]) return;
   // An event cut short by a memory error is taken out again, so the file
   // written afterwards stays well formed.
   const uint32_t start = recordLengths[channel];
-  uint8_t event[5 + 1 + 2];
-  int n = encodeVarLen(delta, event);
-  event[n++] = static_cast<uint8_t>(statusBase + channel);
-  for (int i = 0; i < length && i < 2; ++i) event[n++] = data[i];
-  std::vector<uint8_t>& buffer = recordBuffers[channel];
-  if (buffer.size() > static_cast<size_t>(start) + n) {  // no byte of it needs the buffer to grow
-    std::memcpy(buffer.data() + start, event, n);
+  RecordBuffer& buffer = recordBuffers[channel];
+  const int dataBytes = std::clamp(length, 0, 2);
+  // The hot path: room for the longest event, so no byte of it needs the
+  // buffer to grow and it is encoded in place.
+  if (buffer.size() > static_cast<size_t>(start) + kMaxEventBytes) {
+    uint8_t* out = buffer.data() + start;
+    int n = delta < 0x80 ? (out[0] = static_cast<uint8_t>(delta), 1) : encodeVarLen(delta, out);
+    out[n++] = static_cast<uint8_t>(statusBase + channel);
+    if (dataBytes > 0) out[n++] = data[0];
+    if (dataBytes > 1) out[n++] = data[1];
     recordLengths[channel] = start + n;
     return;
   }
+  uint8_t event[kMaxEventBytes];
+  int n = encodeVarLen(delta, event);
+  event[n++] = static_cast<uint8_t>(statusBase + channel);
+  for (int i = 0; i < dataBytes; ++i) event[n++] = data[i];
   for (int i = 0; i < n; ++i) {
     if (!recordByte(channel, event[i])) {
       recordLengths[channel] = start;

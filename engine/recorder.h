@@ -8,7 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
+
+#include "engine/record_buffer.h"
 
 namespace sonavine {
 
@@ -25,7 +26,7 @@ class Recorder {
   int16_t recording = 0;
   // A buffer's size() is its capacity in the original sense; recordLengths
   // says how much of it is used.
-  std::array<std::vector<uint8_t>, 16> recordBuffers;
+  std::array<RecordBuffer, 16> recordBuffers;
   std::array<bool, 16> bufferExists{};
   std::array<uint32_t, 16> recordLengths{};
   std::array<int32_t, 16> lastRecordTime{};
@@ -42,6 +43,9 @@ class Recorder {
 
   uint32_t deltaTicks(int channel) const;
   void markRecorded(int channel);
+  // A channel message as the output hands it over: recorded at the
+  // channel's delta, which is then cleared.
+  void recordChannelMessage(uint8_t statusBase, int channel, const uint8_t* data, int length);
   void recordEvent(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length);
   void recordVarLen(uint32_t value, int channel);
   // False when the byte could not be stored (the buffer could not grow).

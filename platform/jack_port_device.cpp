@@ -16,6 +16,10 @@ namespace {
 
 constexpr const char* kPortShortName = "MIDI out";
 
+// How far the server's frame clock may fall behind the monotonic clock
+// before the mapping between them is moved.
+constexpr uint32_t kMaxLagMs = 50;
+
 void quiet(const char*) {}
 
 // libjack prints to stderr when no server runs; the program has no log.
@@ -130,13 +134,17 @@ int JackPortDevice::processCycle(uint32_t frames) {
   const jack_time_t jackNow = jack_get_time();
   const MidiMoment cycleNs = monoNow - MidiMoment(jackNow - cycleUs) * 1000;
 
-  // A fixed anchor keeps intervals exact to the frame; it is moved only when
-  // the clocks have drifted a millisecond apart.
+  // A fixed anchor keeps intervals exact to the frame, so it moves only when
+  // it must. When the server's frames run ahead of the monotonic clock,
+  // messages would come late and eat the latency: moved at a millisecond.
+  // When they fall behind (a server that overruns its cycles, a slow
+  // crystal), messages only wait a little longer in the ring: tolerated up
+  // to kMaxLagMs, as every move is a jump in the timing heard.
   if (!anchored_) {
     anchor(cycleFrame, cycleNs);
   } else {
     const int32_t drift = int32_t(frameOf(cycleNs) - cycleFrame);
-    if (drift > int32_t(rate_ / 1000) || drift < -int32_t(rate_ / 1000)) anchor(cycleFrame, cycleNs);
+    if (drift > int32_t(rate_ / 1000 * kMaxLagMs) || drift < -int32_t(rate_ / 1000)) anchor(cycleFrame, cycleNs);
   }
 
   // A message meant for moment t goes at frame(t) plus two periods: one the
