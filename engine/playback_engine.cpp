@@ -33,6 +33,7 @@ PlaybackEngine::PlaybackEngine(CompositionModel& model, MidiOutput& output, Reco
 
 // --- the tick
 
+// The per-track count and the tenth: all that the fast-forward needs.
 void PlaybackEngine::simulateTick() {
   for (TrackPlayState& ps : model_.playStates) {
     if (!ps.active) continue;
@@ -49,21 +50,12 @@ void PlaybackEngine::simulateTick() {
 }
 
 void PlaybackEngine::timerTick() {
-  for (TrackPlayState& ps : model_.playStates) {
-    if (!ps.active) continue;
-    const uint16_t old = ps.msCounter++;
-    if (old >= ps.unitDuration) {
-      ps.msCounter = 0;
-      ps.unitDue = 1;
-    }
-  }
+  // The hundredths advance before the tenth in the tick's order; neither
+  // reads the other, so counting the tenth first changes nothing.
+  simulateTick();
   if (++hundredthTicks == 10) {
     ++hundredths;
     hundredthTicks = 0;
-  }
-  if (++tenthTicks == 100) {
-    tenthTicks = 0;
-    tenthDue = 1;
   }
   if (model_.playingComposition && model_.sendClock) {
     if (++clockTicks == clockIntervalMs) {
