@@ -28,6 +28,7 @@
 #include "engine/recorder.h"
 #include "platform/jack_port_device.h"
 #include "tests/platform/child_process.h"
+#include "tests/platform/jack_midi_dump.h"
 #include "tests/support/playback_rig.h"
 
 namespace sonavine {
@@ -121,17 +122,8 @@ class FrameListener {
 
 std::vector<Heard> dumped(const std::string& text) {
   std::vector<Heard> out;
-  std::istringstream lines(text);
-  std::string line;
-  const std::regex form(R"(^\s*(\d+):((?: [0-9a-f]{2})+)(?: .*)?$)");
-  std::smatch m;
-  while (std::getline(lines, line)) {
-    if (!std::regex_match(line, m, form)) continue;
-    Heard h{std::stoll(m[1]), {}};
-    std::istringstream hex(m[2]);
-    for (std::string b; hex >> b;) h.bytes.push_back(static_cast<uint8_t>(std::stoi(b, nullptr, 16)));
-    out.push_back(h);
-  }
+  for (sonavine::testing::DumpedEvent& e : sonavine::testing::parseJackMidiDump(text))
+    out.push_back({e.frame, std::move(e.bytes)});
   return out;
 }
 

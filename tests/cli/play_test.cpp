@@ -11,6 +11,7 @@
 #include "app/configuration_file.h"
 #include "cli/performance.h"
 #include "tests/platform/jack_dummy_server.h"
+#include "tests/platform/jack_midi_dump.h"
 #include "tests/support/playback_rig.h"
 
 namespace sonavine {
@@ -21,20 +22,10 @@ using Bytes = std::vector<uint8_t>;
 using testing::ChildProcess;
 using testing::PlaybackRig;
 
-// The byte groups of jack_midi_dump -a lines ("frame: 90 3c 7f ...").
+// The byte groups of the messages jack_midi_dump heard.
 std::vector<Bytes> dumpedMessages(const std::string& text) {
   std::vector<Bytes> out;
-  std::istringstream lines(text);
-  std::string line;
-  const std::regex form(R"(^\s*\d+:((?: [0-9a-f]{2})+)(?: .*)?$)");
-  std::smatch m;
-  while (std::getline(lines, line)) {
-    if (!std::regex_match(line, m, form)) continue;
-    Bytes b;
-    std::istringstream hex(m[1]);
-    for (std::string h; hex >> h;) b.push_back(uint8_t(std::stoi(h, nullptr, 16)));
-    out.push_back(b);
-  }
+  for (testing::DumpedEvent& e : testing::parseJackMidiDump(text)) out.push_back(std::move(e.bytes));
   return out;
 }
 

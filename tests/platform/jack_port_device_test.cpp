@@ -11,6 +11,7 @@
 #include "platform/monotonic_clock.h"
 #include "platform/system_outputs.h"
 #include "tests/platform/jack_dummy_server.h"
+#include "tests/platform/jack_midi_dump.h"
 #include "tests/support/recording_shell.h"
 
 namespace sonavine {
@@ -23,30 +24,7 @@ using testing::readWhole;
 using testing::runToEnd;
 using testing::waitUntil;
 
-struct DumpedEvent {
-  int64_t frame = 0;
-  std::vector<uint8_t> bytes;
-};
-
-// jack_midi_dump -a prints one line per event: the absolute frame, a colon,
-// the bytes in hexadecimal, then its reading of them.
-std::vector<DumpedEvent> parseDump(const std::string& text) {
-  std::vector<DumpedEvent> out;
-  std::istringstream lines(text);
-  std::string line;
-  const std::regex form(R"(^\s*(\d+):((?: [0-9a-f]{2})+)(?: .*)?$)");
-  std::smatch m;
-  while (std::getline(lines, line)) {
-    if (!std::regex_match(line, m, form)) continue;
-    DumpedEvent e;
-    e.frame = std::stoll(m[1]);
-    std::istringstream hex(m[2]);
-    std::string b;
-    while (hex >> b) e.bytes.push_back(uint8_t(std::stoi(b, nullptr, 16)));
-    out.push_back(e);
-  }
-  return out;
-}
+using DumpedEvent = testing::DumpedEvent;
 
 bool portExists(const std::string& name) {
   jack_client_t* c = jack_client_open("sonavine_probe", JackNoStartServer, nullptr);
@@ -86,9 +64,9 @@ class JackPortTest : public ::testing::Test {
   }
   void connect(const std::string& ours) { ASSERT_EQ(runToEnd({"jack_connect", ours, "midi-monitor:input"}), 0); }
   std::vector<DumpedEvent> dumped(size_t expected) {
-    waitUntil([&] { return parseDump(readWhole(dumpPath)).size() >= expected; }, 3s);
+    waitUntil([&] { return testing::parseJackMidiDump(readWhole(dumpPath)).size() >= expected; }, 3s);
     std::this_thread::sleep_for(50ms);  // anything beyond the expected would show up now
-    return parseDump(readWhole(dumpPath));
+    return testing::parseJackMidiDump(readWhole(dumpPath));
   }
 
   JackDummyServer server{::testing::UnitTest::GetInstance()->current_test_info()->name()};
