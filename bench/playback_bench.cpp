@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/composition_model.h"
+#include "engine/headless_view.h"
 #include "engine/midi_output.h"
 #include "engine/play_clock.h"
 #include "engine/playback_engine.h"
@@ -40,15 +41,6 @@ class QuietShell : public Shell {
   void waitCursor() override {}
   void arrowCursor() override {}
   void requestRestart() override {}
-};
-
-class NullView : public PlaybackView {
- public:
-  void drawTimeLine(int) override {}
-  void setTrackLight(int, bool) override {}
-  void setGraphCursor(int, bool) override {}
-  void resetPlayTimeDisplay() override {}
-  PlaybackInput pollInput(int&, int&) override { return PlaybackInput::None; }
 };
 
 // Notes the lateness of every message at the moment it is handed over.
@@ -101,7 +93,7 @@ struct Rig {
   MidiOutput output{model, shell, outputs, &recorder};
   RandomGenerator random;
   PlaybackEngine engine{model, output, recorder, random};
-  NullView view;
+  HeadlessView view;
 
   // 16 tracks, each a Notes loop of units `unitTime` hundredths (+1 ms),
   // started a tenth apart so they do not all fall on the same ticks.

@@ -7,21 +7,13 @@
 
 #include "cli/commands.h"
 #include "cli/performance.h"
+#include "engine/headless_view.h"
 #include "engine/play_clock.h"
 #include "platform/fluidsynth_renderer.h"
 #include "platform/fluidsynth_synth.h"
 
 namespace sonavine {
 namespace {
-
-class QuietView : public PlaybackView {
- public:
-  void drawTimeLine(int) override {}
-  void setTrackLight(int, bool) override {}
-  void setGraphCursor(int, bool) override {}
-  void resetPlayTimeDisplay() override {}
-  PlaybackInput pollInput(int&, int&) override { return PlaybackInput::None; }
-};
 
 // The renderer as the one output device: it stays ours, so its audio can be
 // written once the output has closed the device it opened.
@@ -120,7 +112,7 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
     performance.output.sendControllerDefaults();
   }
   performance.startFrom(o.from);
-  QuietView view;
+  HeadlessView view;
   OfflineClock clock;
   performance.play(view, clock, true);
   const bool midiWritten = performance.recorder.writeMidiFile(o.midiFile);
