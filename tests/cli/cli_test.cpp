@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,20 +80,49 @@ TEST_F(CliTest, InfoListsLoopsEventsSettingsAndTotalTime) {
 }
 
 TEST_F(CliTest, TablePrintsTheComputedValues) {
-  writeComposition("good.son");
-  const auto r = runProgram("quivelda-cli", "table good.son 3");
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  std::istringstream lines(r.out);
-  std::string word;
-  int units = 0;
-  lines >> word >> units;
-  EXPECT_EQ(word, "units");
-  EXPECT_EQ(units, 50);
-  std::vector<int> values;
-  for (int v; lines >> v;) values.push_back(v);
-  ASSERT_EQ(values.size(), 51u);
-  EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + 7), (std::vector<int>{20, 21, 22, 23, 24, 25, 27}));
-  EXPECT_EQ(values.back(), 80);
+  // The loop editor's examples, stored without their tables: the tool computes them.
+  const auto store = [this](int slot, std::initializer_list<int16_t> tokens, double yFrom, double yTo) {
+    model.newLoop();
+    LoopRecord& loop = model.workingLoops[0];
+    for (int16_t code : tokens) ASSERT_TRUE(appendToken(loop, code, shell));
+    loop.yFrom = yFrom;
+    loop.yTo = yTo;
+    model.storeLoop(0, slot);
+  };
+  store(3, {kTokenY}, 0, 100);
+  store(4, {kTokenSinZ}, 0, 100);
+  store(5, {kTokenSinZ, kTokenTimes, kTokenY}, 100, 100);
+  saveComposition(model, "examples.son");
+
+  struct Case {
+    const char* slot;
+    int units;
+    std::vector<int> first;  // the table starts with these
+    std::vector<int> last;   // and ends with these
+    std::set<int> levels;    // when given, the only values it holds
+  };
+  const Case cases[] = {
+      {"3", 50, {20, 21, 22, 23, 24, 25, 27, 28, 29, 30, 31, 33}, {76, 77, 78, 79, 80}, {}},
+      {"4", 49, {}, {}, {20, 80}},
+      {"5", 50, {50, 53, 57, 61, 64, 67, 70, 73, 75, 77, 78, 79, 79, 80, 79}, {46, 49}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    const auto r = runProgram("quivelda-cli", std::string("table examples.son ") + c.slot);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string word;
+    int units = 0;
+    lines >> word >> units;
+    EXPECT_EQ(word, "units");
+    EXPECT_EQ(units, c.units);
+    std::vector<int> values;
+    for (int v; lines >> v;) values.push_back(v);
+    ASSERT_EQ(values.size(), size_t(c.units) + 1);
+    if (!c.levels.empty()) EXPECT_EQ(std::set<int>(values.begin(), values.end()), c.levels);
+    EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + c.first.size()), c.first);
+    EXPECT_EQ(std::vector<int>(values.end() - c.last.size(), values.end()), c.last);
+  }
   EXPECT_FALSE(std::filesystem::exists("Sonavine.CFA"));
 }
 
