@@ -7,7 +7,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-deps.sh"
 cmake --preset release -S "$root" >/dev/null
-cmake --build "$root/build/release" -j"$(nproc)"
+# The program, its control library and the command-line tool; the tests are
+# built by tools/test.sh.
+cmake --build "$root/build/release" -j"$(nproc)" --target quivelda quivelda-cli
 bin="$root/build/release/bin"
 cd "$root/demo"
 if [[ -x "$bin/quivelda" ]]; then
