@@ -210,7 +210,7 @@ void measure(int period, int seconds) {
   output.closeOutput();
 
   const std::vector<Heard> atListener = listener.close();
-  report(period, "jack_midi_dump", dumped(testing::readWhole("/tmp/sonavine-bench-dump.txt")), outputs.sent);
+  report(period, "jack_midi_dump", dumped(testing::readFileText("/tmp/sonavine-bench-dump.txt")), outputs.sent);
   std::remove("/tmp/sonavine-bench-dump.txt");
   report(period, "the server's frame time", atListener, outputs.sent);
 }

@@ -72,7 +72,7 @@ void measureJitter(JackPortDevice& device, const std::string& dumpPath) {
   }
   std::this_thread::sleep_for(200ms);
   std::vector<long long> frames;
-  std::istringstream lines(testing::readWhole(dumpPath));
+  std::istringstream lines(testing::readFileText(dumpPath));
   std::string line;
   const std::regex form(R"(^\s*(\d+):((?: [0-9a-f]{2})+)(?: .*)?$)");
   std::smatch m;

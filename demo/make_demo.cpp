@@ -16,7 +16,7 @@
 namespace sonavine {
 namespace {
 
-struct LoopSpec {
+struct LoopShape {
   const char* name;
   ValueKind kind;
   int16_t channel;
@@ -39,7 +39,7 @@ NotesFilter scaleFilter(std::initializer_list<int> pitchClasses) {
 }
 
 // Builds the loop in working copy 0 as the editor would, and stores it.
-bool storeDemoLoop(CompositionModel& model, int slot, const LoopSpec& s) {
+bool storeDemoLoop(CompositionModel& model, int slot, const LoopShape& s) {
   model.newLoop();
   LoopRecord& loop = model.workingLoops[0];
   std::snprintf(loop.name, sizeof loop.name, "%s", s.name);
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
 
   const std::initializer_list<int> pentatonic = {0, 2, 4, 7, 9};
   const std::initializer_list<int> cMajor = {0, 2, 4, 5, 7, 9, 11};
-  const LoopSpec loops[] = {
+  const LoopShape loops[] = {
       // A piano line that widens as Y grows, kept to C pentatonic.
       {"Melody", kNotes, 0, 0, {kTokenSinZ, kTokenTimes, kTokenY}, 40, 100, 0, 12.56, 48, 60, 84, 25, 25, 1, 0, 0,
        pentatonic},

@@ -6,9 +6,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/file_bytes.h"
 
 namespace sonavine::testing {
 
@@ -18,13 +18,6 @@ struct RunResult {
   std::string err;
 };
 
-inline std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // args are passed through the shell as written; tests keep them plain.
 inline RunResult runProgram(const std::string& program, const std::string& args) {
   const std::string command =
@@ -32,8 +25,8 @@ inline RunResult runProgram(const std::string& program, const std::string& args)
   const int status = std::system(command.c_str());
   RunResult r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = readText("run.out");
-  r.err = readText("run.err");
+  r.out = readFileText("run.out");
+  r.err = readFileText("run.err");
   std::remove("run.out");
   std::remove("run.err");
   return r;

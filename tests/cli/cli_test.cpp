@@ -128,7 +128,7 @@ TEST_F(CliTest, TablePrintsTheComputedValues) {
 
 TEST_F(CliTest, FailuresExitNonZeroWithTheProgramsMessages) {
   writeComposition("good.son");
-  const std::string good = testing::readText("good.son");
+  const std::string good = testing::readFileText("good.son");
   writeBytes("notson.son", "SonavineB" + std::string(1, '\0') + good.substr(10));
   writeBytes("short.son", good.substr(0, 10 + 3 * 3 + 100));  // ends inside slot 3's loop
   writeBytes("nine.son", good.substr(0, 9));
@@ -166,7 +166,7 @@ TEST_F(CliTest, FailuresExitNonZeroWithTheProgramsMessages) {
 
 TEST_F(CliTest, DamagedLoopRecordIsShownAndComputedSafely) {
   writeComposition("good.son");
-  std::string bytes = testing::readText("good.son");
+  std::string bytes = testing::readFileText("good.son");
   const size_t loop = 10 + 3 * 3 + 3;  // slot 3's record, behind three empty tags and its own
   auto put16 = [&](size_t at, int16_t v) {
     bytes[loop + at] = char(v & 0xff);

@@ -11,14 +11,14 @@
 namespace sonavine {
 namespace {
 
-using testing::readText;
+using testing::readFileText;
 using testing::runProgram;
 
 TEST(DemoComposition, CommittedFileMatchesTheGenerator) {
   const auto made = runProgram("make_demo", "CPPP1.SON");
   ASSERT_EQ(made.exitCode, 0) << made.err;
-  const std::string generated = readText("CPPP1.SON");
-  const std::string committed = readText(SONAVINE_SOURCE_DIR "/demo/CPPP1.SON");
+  const std::string generated = readFileText("CPPP1.SON");
+  const std::string committed = readFileText(SONAVINE_SOURCE_DIR "/demo/CPPP1.SON");
   ASSERT_FALSE(generated.empty());
   EXPECT_TRUE(generated == committed)
       << "demo/CPPP1.SON is stale: regenerate it with make_demo from the demo folder";

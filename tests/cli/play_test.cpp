@@ -60,11 +60,11 @@ class PlayCommandTest : public ::testing::Test {
     ASSERT_TRUE(play.start(argv, "play.err"));
     ASSERT_TRUE(testing::waitUntil(
         [] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", "midi-monitor:input"}) == 0; }, 1500ms))
-        << testing::readWhole("play.err");
+        << testing::readFileText("play.err");
   }
   std::vector<Bytes> dumped() {
     std::this_thread::sleep_for(200ms);  // the last messages are two periods behind
-    return dumpedMessages(testing::readWhole("dump.txt"));
+    return dumpedMessages(testing::readFileText("dump.txt"));
   }
 
   testing::JackDummyServer server{::testing::UnitTest::GetInstance()->current_test_info()->name()};
@@ -75,7 +75,7 @@ class PlayCommandTest : public ::testing::Test {
 TEST_F(PlayCommandTest, ThePortHearsTheOfflinePerformance) {
   writeComposition("song.son", 40);
   startPlay("song.son --output port");
-  ASSERT_EQ(play.wait(), 0) << testing::readWhole("play.err");
+  ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
   const std::vector<Bytes> heard = dumped();
 
   // The same start-up, performance and tear-down on the virtual clock.
@@ -92,7 +92,7 @@ TEST_F(PlayCommandTest, ThePortHearsTheOfflinePerformance) {
   ASSERT_LE(heard.size(), expected.size());
   ASSERT_GE(heard.size(), expected.size() - 48);
   EXPECT_TRUE(std::equal(heard.begin(), heard.end(), expected.end() - heard.size()));
-  EXPECT_EQ(testing::readWhole("play.err"), "");
+  EXPECT_EQ(testing::readFileText("play.err"), "");
 }
 
 TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOffAndTheStoredDefaults) {
@@ -108,12 +108,12 @@ TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOffAndTheStoredDefaults) {
     config.configWrite(controllerValueOffset(10), value, 2);
     ASSERT_TRUE(shell.messages.empty());
   }
-  const std::string stored = testing::readWhole("Sonavine.CFA");
+  const std::string stored = testing::readFileText("Sonavine.CFA");
   startPlay("long.son --output port --from 0:0:1:0");
   ASSERT_TRUE(testing::waitUntil(
       [] {
         int on = 0;
-        for (const Bytes& b : dumpedMessages(testing::readWhole("dump.txt"))) on += (b[0] & 0xF0) == 0x90;
+        for (const Bytes& b : dumpedMessages(testing::readFileText("dump.txt"))) on += (b[0] & 0xF0) == 0x90;
         return on >= 20;
       },
       5s));
@@ -133,7 +133,7 @@ TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOffAndTheStoredDefaults) {
   EXPECT_EQ(heard[heard.size() - 64], (Bytes{0xB0, 1, 0}));
   EXPECT_EQ(heard[heard.size() - 32], (Bytes{0xB0, 10, 64}));
   EXPECT_EQ(heard.back(), (Bytes{0xBF, 64, 0}));
-  EXPECT_EQ(testing::readWhole("Sonavine.CFA"), stored);
+  EXPECT_EQ(testing::readFileText("Sonavine.CFA"), stored);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(RenderCommand, WavComesFromTheSamePerformance) {
   // sox reads it back: 44.1 kHz stereo, the 30 s of the composition and the
   // tail, and not silent.
   ASSERT_EQ(std::system("(soxi -r song.wav && soxi -c song.wav && soxi -D song.wav) >soxi.txt 2>&1"), 0);
-  std::istringstream info(testing::readText("soxi.txt"));
+  std::istringstream info(testing::readFileText("soxi.txt"));
   double rate = 0, channels = 0, seconds = 0;
   info >> rate >> channels >> seconds;
   EXPECT_EQ(rate, 44100);
@@ -117,7 +117,7 @@ TEST(RenderCommand, WavComesFromTheSamePerformance) {
   EXPECT_GT(seconds, 31.0);
   EXPECT_LT(seconds, 33.5);
   ASSERT_EQ(std::system("sox song.wav -n stat 2>stat.txt"), 0);
-  const std::string stat = testing::readText("stat.txt");
+  const std::string stat = testing::readFileText("stat.txt");
   const auto at = stat.find("RMS     amplitude:");
   ASSERT_NE(at, std::string::npos) << stat;
   EXPECT_GT(std::stod(stat.substr(at + 18)), 0.001);

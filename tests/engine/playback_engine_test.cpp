@@ -11,15 +11,15 @@
 namespace sonavine {
 namespace {
 
-using testing::LoopSpec;
+using testing::LoopShape;
 using testing::makeLoop;
 using Bytes = std::vector<uint8_t>;
 
 class PlaybackEngineTest : public ::testing::Test, protected testing::PlaybackRig {
  protected:
   // Working copy 0 started on track 0, as the single-loop player does.
-  void startTrack0(const LoopSpec& spec, const NotesFilter& filter = NotesFilter::allAllowed()) {
-    model.workingLoops[0] = makeLoop(spec);
+  void startTrack0(const LoopShape& shape, const NotesFilter& filter = NotesFilter::allAllowed()) {
+    model.workingLoops[0] = makeLoop(shape);
     model.workingFilters[0] = filter;
     engine.activateTrack(0);
   }
@@ -97,8 +97,8 @@ TEST_F(PlaybackEngineTest, FilterSearchesTowardsThePreviousNote) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LoopSpec spec{.values = c.values, .lowValue = c.low, .highValue = c.high};
-    startTrack0(spec, c.filter);
+    LoopShape shape{.values = c.values, .lowValue = c.low, .highValue = c.high};
+    startTrack0(shape, c.filter);
     model.playStates[0].soundingNote = static_cast<int16_t>(c.previous);
     std::vector<int> got;
     for (size_t i = 0; i < c.values.size(); ++i) {

@@ -20,7 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 using testing::JackDummyServer;
-using testing::readWhole;
+using testing::readFileText;
 using testing::runToEnd;
 using testing::waitUntil;
 
@@ -64,9 +64,9 @@ class JackPortTest : public ::testing::Test {
   }
   void connect(const std::string& ours) { ASSERT_EQ(runToEnd({"jack_connect", ours, "midi-monitor:input"}), 0); }
   std::vector<DumpedEvent> dumped(size_t expected) {
-    waitUntil([&] { return testing::parseJackMidiDump(readWhole(dumpPath)).size() >= expected; }, 3s);
+    waitUntil([&] { return testing::parseJackMidiDump(readFileText(dumpPath)).size() >= expected; }, 3s);
     std::this_thread::sleep_for(50ms);  // anything beyond the expected would show up now
-    return testing::parseJackMidiDump(readWhole(dumpPath));
+    return testing::parseJackMidiDump(readFileText(dumpPath));
   }
 
   JackDummyServer server{::testing::UnitTest::GetInstance()->current_test_info()->name()};

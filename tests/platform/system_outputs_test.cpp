@@ -75,7 +75,7 @@ class CapturedStderr {
     std::fflush(stderr);
     dup2(saved_, 2);
     close(saved_);
-    return testing::readWhole("stderr.txt");
+    return testing::readFileText("stderr.txt");
   }
 
  private:
@@ -126,7 +126,7 @@ double rms(const std::vector<float>& interleaved, size_t fromFrame, size_t toFra
 double soxRms(const std::string& wav, double from, double length) {
   const std::string out = "sox_stat.txt";
   testing::runToEnd({"sox", wav, "-n", "trim", std::to_string(from), std::to_string(length), "stat"}, out);
-  const std::string text = testing::readWhole(out);
+  const std::string text = testing::readFileText(out);
   const size_t at = text.find("RMS     amplitude:");
   if (at == std::string::npos) return -1;
   return std::stod(text.substr(at + 18));

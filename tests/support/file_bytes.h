@@ -1,5 +1,5 @@
 #pragma once
-// Whole files as bytes, for tests that build fixtures or compare results.
+// Whole files as bytes or text, for tests that build fixtures or compare results.
 
 #include <cstdint>
 #include <fstream>
@@ -10,6 +10,11 @@
 namespace sonavine::testing {
 
 inline std::vector<uint8_t> readFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::string readFileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -50,7 +50,7 @@ class ScriptedView : public PlaybackView {
   const CompositionModel& model_;
 };
 
-struct LoopSpec {
+struct LoopShape {
   int channel = 0;
   std::vector<int16_t> values{60, 62, 64, 65};
   int16_t unitTime = 5;
@@ -65,7 +65,7 @@ struct LoopSpec {
   int16_t highValue = 127;
 };
 
-inline LoopRecord makeLoop(const LoopSpec& s) {
+inline LoopRecord makeLoop(const LoopShape& s) {
   LoopRecord loop;
   std::snprintf(loop.name, sizeof loop.name, "T");
   loop.channel = static_cast<int16_t>(s.channel);
@@ -103,8 +103,8 @@ struct PlaybackRig {
     shell.clear();
   }
 
-  void storeLoop(int slot, const LoopSpec& spec, const NotesFilter& filter = NotesFilter::allAllowed()) {
-    model.workingLoops[15] = makeLoop(spec);
+  void storeLoop(int slot, const LoopShape& shape, const NotesFilter& filter = NotesFilter::allAllowed()) {
+    model.workingLoops[15] = makeLoop(shape);
     model.workingFilters[15] = filter;
     model.storeLoop(15, slot);
     model.workingFilters[15] = NotesFilter::allAllowed();
