@@ -90,6 +90,10 @@ void ConfigurationFile::writeDefaultConfiguration() {
   file_.close();
 }
 
+void ConfigurationFile::writeWord(long offset, int16_t value) {
+  configWrite(offset, wordBytes(value).data(), 2);
+}
+
 void ConfigurationFile::configWrite(long offset, const void* data, size_t count) {
   if (!file_.open(path_, ProgramFile::Mode::ReadWrite)) {
     writeDefaultConfiguration();

@@ -5,6 +5,7 @@
 // Works on the model's fields by reference; owns nothing.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace sonavine {
@@ -28,6 +29,8 @@ class ConfigurationFile {
   void writeDefaultConfiguration();
   bool configRead(long offset, void* buffer, size_t count);
   void configWrite(long offset, const void* data, size_t count);
+  // configWrite of one little-endian word (the output choice, a controller value).
+  void writeWord(long offset, int16_t value);
 
   const std::string& path() const { return path_; }
 

@@ -82,10 +82,7 @@ void SonavineApp::start() {
   TMain& main = p.frame->client();
   p.host.mainWindow = &main;
   p.output->checkMenu = [&main](bool internal, bool port) { main.checkOutputs(internal, port); };
-  p.output->saveOutputChoice = [&p](int16_t choice) {
-    const uint8_t stored[2] = {static_cast<uint8_t>(choice & 0xFF), static_cast<uint8_t>((choice >> 8) & 0xFF)};
-    p.config->configWrite(kOutputChoiceOffset, stored, sizeof stored);
-  };
+  p.output->saveOutputChoice = [&p](int16_t choice) { p.config->writeWord(kOutputChoiceOffset, choice); };
   main.SetupWindow();
   p.frame->showMaximized();
 }

@@ -151,6 +151,10 @@ TEST_F(ConfigurationTest, WritesTouchOnlyTheirBytesAndCloseTheFile) {
     EXPECT_EQ(back, c.data);
     EXPECT_FALSE(file.isOpen());
   }
+  // A word goes in little-endian.
+  config.writeWord(kOutputChoiceOffset, 0x0201);
+  const std::vector<uint8_t> after = readFileBytes(kFileName);
+  EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 2), (std::vector<uint8_t>{0x01, 0x02}));
   EXPECT_EQ(controllerValueOffset(95) + 2, kConfigurationSize);
   EXPECT_TRUE(shell.messages.empty());
 }
