@@ -4,7 +4,7 @@
 #include <QIcon>
 
 #include "app/program_entry.h"
-#include "platform/qt_shell.h"
+#include "platform/qt/qt_shell.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -4,8 +4,8 @@
 #include <QStandardPaths>
 
 #include "app/sonavine_app.h"
-#include "platform/control_library.h"
-#include "platform/shell.h"
+#include "platform/qt/control_library.h"
+#include "engine/shell.h"
 
 namespace sonavine {
 

@@ -7,13 +7,13 @@
 #include "app/t_main.h"
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
-#include "platform/dialog_host.h"
+#include "platform/qt/dialog_host.h"
 
-#include "app/composition_file.h"
-#include "app/configuration_file.h"
+#include "files/composition_file.h"
+#include "files/configuration_file.h"
 #include "engine/midi_output.h"
 #if SONAVINE_HAVE_SYSTEM_OUTPUTS
-#include "platform/system_outputs.h"
+#include "platform/midi/system_outputs.h"
 #endif
 
 namespace sonavine {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/control_library.h"
+#include "platform/qt/control_library.h"
 
 namespace sonavine {
 

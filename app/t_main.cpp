@@ -8,8 +8,8 @@
 #include "app/program_cursors.h"
 #include "controllers/t_config.h"
 #include "engine/composition_model.h"
-#include "platform/pump_messages.h"
-#include "platform/shell.h"
+#include "platform/qt/pump_messages.h"
+#include "engine/shell.h"
 #include "prompts/ques_num.h"
 #include "prompts/ques_time.h"
 

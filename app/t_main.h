@@ -10,7 +10,7 @@
 #include <QWidget>
 
 #include "app/main_services.h"
-#include "platform/dialog_host.h"
+#include "platform/qt/dialog_host.h"
 
 namespace sonavine {
 

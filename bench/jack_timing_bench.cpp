@@ -21,14 +21,14 @@
 
 #include "engine/composition_model.h"
 #include "engine/midi_output.h"
-#include "engine/play_clock.h"
+#include "platform/midi/live_clock.h"
 #include "engine/playback_engine.h"
 #include "engine/program_file.h"
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
-#include "platform/jack_port_device.h"
-#include "tests/platform/child_process.h"
-#include "tests/platform/jack_midi_dump.h"
+#include "platform/midi/jack_port_device.h"
+#include "tests/support/child_process.h"
+#include "tests/support/jack_midi_dump.h"
 #include "tests/support/playback_rig.h"
 
 namespace sonavine {

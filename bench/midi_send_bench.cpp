@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fluidsynth_device.h"
-#include "platform/fluidsynth_renderer.h"
-#include "platform/jack_port_device.h"
-#include "platform/monotonic_clock.h"
-#include "tests/platform/jack_dummy_server.h"
+#include "platform/midi/fluidsynth_device.h"
+#include "platform/midi/fluidsynth_renderer.h"
+#include "platform/midi/jack_port_device.h"
+#include "platform/midi/monotonic_clock.h"
+#include "tests/support/jack_dummy_server.h"
 
 using namespace sonavine;
 using namespace std::chrono_literals;

@@ -15,15 +15,15 @@
 #include "engine/composition_model.h"
 #include "engine/headless_view.h"
 #include "engine/midi_output.h"
-#include "engine/play_clock.h"
+#include "platform/midi/live_clock.h"
 #include "engine/playback_engine.h"
 #include "engine/program_file.h"
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
-#include "platform/fluidsynth_renderer.h"
-#include "platform/fluidsynth_synth.h"
-#include "platform/monotonic_clock.h"
-#include "platform/shell.h"
+#include "platform/midi/fluidsynth_renderer.h"
+#include "platform/midi/fluidsynth_synth.h"
+#include "platform/midi/monotonic_clock.h"
+#include "engine/shell.h"
 
 namespace sonavine {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "app/configuration_file.h"
+#include "files/configuration_file.h"
 #include "engine/byte_codec.h"
 #include "engine/time_line.h"
 

@@ -7,8 +7,8 @@
 #include "cli/commands.h"
 #include "cli/performance.h"
 #include "cli/terminal_view.h"
-#include "engine/play_clock.h"
-#include "platform/system_outputs.h"
+#include "platform/midi/live_clock.h"
+#include "platform/midi/system_outputs.h"
 
 namespace sonavine {
 namespace {

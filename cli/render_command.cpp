@@ -9,8 +9,8 @@
 #include "cli/performance.h"
 #include "engine/headless_view.h"
 #include "engine/play_clock.h"
-#include "platform/fluidsynth_renderer.h"
-#include "platform/fluidsynth_synth.h"
+#include "platform/midi/fluidsynth_renderer.h"
+#include "platform/midi/fluidsynth_synth.h"
 
 namespace sonavine {
 namespace {

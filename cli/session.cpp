@@ -1,6 +1,6 @@
 #include "cli/session.h"
 
-#include "app/composition_file.h"
+#include "files/composition_file.h"
 
 namespace sonavine {
 

@@ -6,7 +6,7 @@
 
 #include <iosfwd>
 
-#include "platform/shell.h"
+#include "engine/shell.h"
 
 namespace sonavine {
 

@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "engine/composition_model.h"
-#include "platform/decimal_text.h"
+#include "platform/qt/decimal_text.h"
 #include "resources/templates/fen_config.h"
 
 namespace sonavine {

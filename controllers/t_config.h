@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/template_dialog.h"
+#include "platform/qt/template_dialog.h"
 
 namespace sonavine {
 

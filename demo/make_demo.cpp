@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <iostream>
 
-#include "app/composition_file.h"
+#include "files/composition_file.h"
 #include "cli/stderr_shell.h"
 #include "engine/composition_model.h"
 #include "engine/program_file.h"

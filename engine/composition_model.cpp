@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/reports.h"
-#include "platform/shell.h"
+#include "engine/shell.h"
 
 namespace sonavine {
 

@@ -2,7 +2,7 @@
 
 #include "engine/composition_model.h"
 #include "engine/recorder.h"
-#include "platform/shell.h"
+#include "engine/shell.h"
 
 namespace sonavine {
 

@@ -2,8 +2,9 @@
 // The two drivers of the play loop. Tick n of a performance is due n ms after
 // its start; the play loop asks the clock to wait for the next tick at which
 // something can become due and runs every tick that has come, each followed
-// by its pass. The live clock waits on CLOCK_MONOTONIC; the offline clock is
-// virtual and never waits, so both drive the same performance.
+// by its pass. The offline clock here is virtual and never waits; the live
+// clock (platform/midi/live_clock.h) waits on CLOCK_MONOTONIC, so both drive
+// the same performance.
 // Clocks are owned by whoever starts a play and handed to runPlayback.
 
 #include <cstdint>
@@ -40,25 +41,6 @@ class OfflineClock : public PlayClock {
  private:
   int64_t now_ = 0;
   int64_t poll_;
-};
-
-// Absolute 1 ms deadlines on CLOCK_MONOTONIC, slept for with clock_nanosleep.
-// Input is looked at on every wake, and at least every pollEveryTicks ms.
-class LiveClock : public PlayClock {
- public:
-  explicit LiveClock(int64_t pollEveryTicks = 8) : poll_(pollEveryTicks) {}
-  ~LiveClock() override;
-  LiveClock(const LiveClock&) = delete;
-  LiveClock& operator=(const LiveClock&) = delete;
-  void start() override;
-  int64_t waitFor(int64_t due) override;
-  MidiMoment momentOf(int64_t tick) const override { return origin_ + tick * 1'000'000; }
-  int64_t pollTicks() const override { return poll_; }
-
- private:
-  int64_t origin_ = 0;
-  int64_t poll_;
-  long savedSlack_ = -1;
 };
 
 }  // namespace sonavine

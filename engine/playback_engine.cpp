@@ -9,7 +9,7 @@
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
 #include "engine/time_line.h"
-#include "platform/shell.h"
+#include "engine/shell.h"
 
 namespace sonavine {
 

@@ -11,7 +11,7 @@
 
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
-#include "platform/shell.h"
+#include "engine/shell.h"
 
 namespace sonavine {
 

@@ -1,7 +1,7 @@
 #include "engine/reports.h"
 
 #include "engine/program_file.h"
-#include "platform/shell.h"
+#include "engine/shell.h"
 
 namespace sonavine {
 

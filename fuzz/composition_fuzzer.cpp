@@ -10,8 +10,8 @@
 #include <iterator>
 #include <vector>
 
-#include "app/composition_file.h"
-#include "app/configuration_file.h"
+#include "files/composition_file.h"
+#include "files/configuration_file.h"
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "fuzz/scratch.h"

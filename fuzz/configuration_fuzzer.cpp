@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/configuration_file.h"
+#include "files/configuration_file.h"
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "fuzz/scratch.h"

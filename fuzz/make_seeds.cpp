@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/composition_file.h"
-#include "app/configuration_file.h"
+#include "files/composition_file.h"
+#include "files/configuration_file.h"
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "tests/support/recording_shell.h"

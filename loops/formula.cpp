@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/shell.h"
+#include "engine/shell.h"
 
 // The two truncated expressions are worked in long double on purpose: they must
 // be truncated from the extended-precision result, never from a double rounding

@@ -1,7 +1,7 @@
 #pragma once
 // The name prompt: one line of text under a caption chosen by the caller.
 
-#include "platform/template_dialog.h"
+#include "platform/qt/template_dialog.h"
 
 namespace sonavine {
 

@@ -6,8 +6,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "platform/decimal_text.h"
-#include "platform/shell.h"
+#include "platform/qt/decimal_text.h"
+#include "engine/shell.h"
 #include "prompts/prompt_layout.h"
 #include "prompts/run_prompt.h"
 #include "prompts/t_edit_nombre.h"

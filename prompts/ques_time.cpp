@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "platform/decimal_text.h"
-#include "platform/shell.h"
+#include "platform/qt/decimal_text.h"
+#include "engine/shell.h"
 #include "prompts/run_prompt.h"
 #include "prompts/t_edit_time.h"
 #include "resources/templates/ques_time.h"

@@ -4,7 +4,7 @@
 // the dialog.
 
 #include "engine/track_event.h"
-#include "platform/template_dialog.h"
+#include "platform/qt/template_dialog.h"
 
 class QLineEdit;
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 
-#include "platform/template_dialog.h"
+#include "platform/qt/template_dialog.h"
 
 namespace sonavine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Dialog resource "FEN_CONFIG": the MIDI-out settings.
 
-#include "platform/dialog_template.h"
+#include "platform/qt/dialog_template.h"
 
 namespace sonavine::templates {
 

@@ -2,7 +2,7 @@
 // Dialog resource "FEN_NOM": the name prompt. Its layout is recomputed when
 // it opens, from the caption and the length allowed.
 
-#include "platform/dialog_template.h"
+#include "platform/qt/dialog_template.h"
 
 namespace sonavine::templates {
 

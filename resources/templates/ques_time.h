@@ -2,7 +2,7 @@
 // Dialog resource "QUES_TIME": the time prompt, used as laid out here.
 // The seconds field comes first so that it has the focus when it opens.
 
-#include "platform/dialog_template.h"
+#include "platform/qt/dialog_template.h"
 
 namespace sonavine::templates {
 

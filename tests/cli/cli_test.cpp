@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/composition_file.h"
+#include "files/composition_file.h"
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "loops/formula.h"

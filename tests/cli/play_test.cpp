@@ -7,11 +7,11 @@
 #include <map>
 #include <regex>
 
-#include "app/composition_file.h"
-#include "app/configuration_file.h"
+#include "files/composition_file.h"
+#include "files/configuration_file.h"
 #include "cli/performance.h"
-#include "tests/platform/jack_dummy_server.h"
-#include "tests/platform/jack_midi_dump.h"
+#include "tests/support/jack_dummy_server.h"
+#include "tests/support/jack_midi_dump.h"
 #include "tests/support/playback_rig.h"
 
 namespace sonavine {

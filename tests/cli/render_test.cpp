@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/composition_file.h"
+#include "files/composition_file.h"
 #include "engine/time_line.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/mido_reader.h"

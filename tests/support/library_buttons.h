@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/control_library.h"
+#include "platform/qt/control_library.h"
 
 namespace sonavine::testing {
 

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "platform/template_dialog.h"
+#include "platform/qt/template_dialog.h"
 
 namespace sonavine::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell.h"
+#include "engine/shell.h"
 
 namespace sonavine::testing {
 

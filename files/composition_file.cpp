@@ -1,0 +1,250 @@
+#include "files/composition_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "files/configuration_file.h"
+#include "engine/byte_codec.h"
+#include "engine/composition_model.h"
+#include "engine/program_file.h"
+#include "engine/reports.h"
+#include "engine/shell.h"
+
+namespace sonavine {
+namespace {
+
+constexpr char kSignature[10] = "SonavineA";
+constexpr char kTagWithFilter[3] = "@1";
+constexpr char kTagWithoutFilter[3] = "@@";
+constexpr char kTagEmpty[3] = {0, 0, 0};
+constexpr int kMaxNameLength = 77;
+constexpr int kTrackHeaderBytes = 20;
+constexpr uint16_t kLowestTempo = 1;
+constexpr uint16_t kHighestTempo = 350;
+// 0 is what the value table leaves of a flat one-unit loop.
+constexpr int16_t kLowestUnits = 0;
+constexpr int16_t kHighestUnits = 999;
+constexpr int32_t kDefaultTotalTenths = 1800;
+
+bool allowedInFileName(unsigned char c) {
+  return c == '.' || c == '/' || (c >= '0' && c <= '9') || c == ':' || c == '@' || (c >= 'A' && c <= 'Z') ||
+         c == '\\' || c == '_';
+}
+
+unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
+
+// Reads one little-endian word; false (and nothing stored) on a short read.
+bool readWord(ProgramFile& file, int16_t& out) {
+  std::array<uint8_t, 2> bytes{};
+  if (file.read(bytes.data(), bytes.size()) != bytes.size()) return false;
+  out = ByteReader(bytes).i16();
+  return true;
+}
+
+// Slots and tracks are replaced one at a time as they are read, so a short
+// read leaves what came before it loaded. False after the failure was
+// reported (the report closes the file).
+bool readLoopSection(CompositionModel& model) {
+  ProgramFile& file = model.file;
+  for (int s = 0; s < kSlots; ++s) {
+    LoopSlot& slot = model.slots[s];
+    slot = {};
+    char tag[3];
+    if (file.read(tag, sizeof tag) != sizeof tag) {
+      reportDiskError(model.shell, file);
+      return false;
+    }
+    const bool withFilter = std::memcmp(tag, kTagWithFilter, 3) == 0;
+    if (!withFilter && std::memcmp(tag, kTagWithoutFilter, 3) != 0) continue;
+
+    if (!model.createLoopBlock(s)) return false;
+    LoopBytes loopBytes{};
+    const bool loopComplete = file.read(loopBytes.data(), loopBytes.size()) == loopBytes.size();
+    *slot.loop = decodeLoop(loopBytes);
+    // The player indexes values by position 0..units.
+    slot.loop->units = std::clamp(slot.loop->units, kLowestUnits, kHighestUnits);
+    if (!loopComplete) {
+      reportDiskError(model.shell, file);
+      return false;
+    }
+    if (!withFilter) continue;
+
+    if (!model.createFilterBlock(s)) return false;
+    FilterBytes filterBytes{};
+    const bool filterComplete = file.read(filterBytes.data(), filterBytes.size()) == filterBytes.size();
+    *slot.filter = decodeFilter(filterBytes);
+    if (!filterComplete) {
+      reportDiskError(model.shell, file);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool readTrackSection(CompositionModel& model) {
+  ProgramFile& file = model.file;
+  const auto fail = [&model] {
+    reportDiskError(model.shell, model.file);
+    return false;
+  };
+  for (int t = 0; t < kTracks; ++t) {
+    TrackEventList& list = model.tracks[t];
+    list = {};
+    int16_t index = -1;
+    if (!readWord(file, index)) return fail();
+    // A track holds at most 100 events: a larger count is a damaged file.
+    if (index < -1 || index >= kEventsPerTrack) return fail();
+    int16_t tempo = 0;
+    if (!readWord(file, model.playStates[t].velocity) || !readWord(file, model.sendProgramChange) ||
+        !readWord(file, model.sendStart) || !readWord(file, model.sendStop) || !readWord(file, model.sendClock) ||
+        !readWord(file, tempo))
+      return fail();
+    model.tempo = static_cast<uint16_t>(tempo);
+    char reserved[4];
+    if (!readWord(file, model.timeBase) || file.read(reserved, sizeof reserved) != sizeof reserved) return fail();
+    if (index == -1) continue;
+
+    if (!model.createEventBlock(t)) return false;
+    list.lastEventIndex = index;
+    // Read without a length test: events missing at the end stay zero.
+    std::vector<uint8_t> bytes(static_cast<size_t>(index + 1) * kTrackEventSize, 0);
+    file.read(bytes.data(), bytes.size());
+    for (int i = 0; i <= index; ++i)
+      (*list.block)[i] = decodeEvent(std::span<const uint8_t, kTrackEventSize>(bytes.data() + i * kTrackEventSize,
+                                                                              kTrackEventSize));
+  }
+  return true;
+}
+
+// Values the player divides by or indexes with are brought back into range,
+// whatever the file held, also after a load that stopped half-way.
+void keepSettingsPlayable(CompositionModel& model) {
+  model.tempo = std::clamp(model.tempo, kLowestTempo, kHighestTempo);
+  if (model.totalTenths < 1) model.totalTenths = kDefaultTotalTenths;
+  model.totalTime = tenthsToTime(model.totalTenths);
+}
+
+int16_t normalisedTimeBase(int16_t timeBase) {
+  if (timeBase == 0) return 0;
+  const int truncated = timeBase / 24 * 24;
+  return truncated < 48 || truncated > 768 ? int16_t{240} : static_cast<int16_t>(truncated);
+}
+
+std::vector<uint8_t> encodeComposition(const CompositionModel& model) {
+  size_t size = sizeof kSignature + 4;
+  for (const LoopSlot& slot : model.slots)
+    size += 3 + (slot.loop ? kLoopRecordSize : 0) + (slot.loop && slot.filter ? kNotesFilterSize : 0);
+  for (const TrackEventList& list : model.tracks)
+    size += kTrackHeaderBytes + (list.block ? (list.lastEventIndex + 1) * kTrackEventSize : 0);
+
+  std::vector<uint8_t> out(size);
+  ByteWriter w(out);
+  w.bytes(kSignature, sizeof kSignature);
+  for (const LoopSlot& slot : model.slots) {
+    if (!slot.loop) {
+      w.bytes(kTagEmpty, 3);
+      continue;
+    }
+    w.bytes(slot.filter ? kTagWithFilter : kTagWithoutFilter, 3);
+    const LoopBytes loop = encodeLoop(*slot.loop);
+    w.bytes(loop.data(), loop.size());
+    if (slot.filter) {
+      const FilterBytes filter = encodeFilter(*slot.filter);
+      w.bytes(filter.data(), filter.size());
+    }
+  }
+  for (int t = 0; t < kTracks; ++t) {
+    const TrackEventList& list = model.tracks[t];
+    const int16_t last = list.block ? list.lastEventIndex : int16_t{-1};
+    w.i16(last);
+    w.i16(model.playStates[t].velocity);
+    w.i16(model.sendProgramChange);
+    w.i16(model.sendStart);
+    w.i16(model.sendStop);
+    w.i16(model.sendClock);
+    w.u16(model.tempo);
+    w.i16(model.timeBase);
+    w.i32(0);  // reserved
+    for (int i = 0; i <= last; ++i) {
+      const EventBytes event = encodeEvent((*list.block)[i]);
+      w.bytes(event.data(), event.size());
+    }
+  }
+  w.i32(model.totalTenths);
+  return out;
+}
+
+// Restores the arrow cursor however the load ends.
+class WaitCursor {
+ public:
+  explicit WaitCursor(Shell& shell) : shell_(shell) { shell_.waitCursor(); }
+  ~WaitCursor() { shell_.arrowCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  Shell& shell_;
+};
+
+}  // namespace
+
+bool checkFileName(CompositionModel& model, const std::string& name) {
+  const bool accepted = !name.empty() && name.size() <= kMaxNameLength &&
+                        std::all_of(name.begin(), name.end(),
+                                    [](char c) { return allowedInFileName(upper(static_cast<unsigned char>(c))); });
+  if (!accepted)
+    model.shell.message({"Bad file name", name, MessageIcon::Warning, MessageButtons::Ok, MessageOwner::None});
+  return accepted;
+}
+
+void loadComposition(CompositionModel& model, const std::string& path, ConfigurationFile* config) {
+  if (!checkFileName(model, path)) return;
+  WaitCursor cursor(model.shell);
+  ProgramFile& file = model.file;
+  if (!file.open(path, ProgramFile::Mode::Read)) {
+    model.shell.message({"Bad file", path, MessageIcon::Warning, MessageButtons::Ok, MessageOwner::None});
+    return;
+  }
+  char signature[sizeof kSignature];
+  if (file.read(signature, sizeof signature) != sizeof signature ||
+      std::memcmp(signature, kSignature, sizeof kSignature) != 0) {
+    model.shell.message(
+        {"! This is not a Sonavine file !", path, MessageIcon::Error, MessageButtons::Ok, MessageOwner::None});
+    file.close();
+    return;
+  }
+
+  std::memset(model.compositionPath, 0, kPathBytes);
+  std::memcpy(model.compositionPath, path.data(), path.size());
+
+  const bool complete = readLoopSection(model) && readTrackSection(model);
+  if (complete) {
+    std::array<uint8_t, 4> length{};
+    if (file.read(length.data(), length.size()) == length.size()) model.totalTenths = ByteReader(length).i32();
+    file.close();
+    if (config) config->configWrite(kPathOffset, model.compositionPath, kPathBytes);
+    model.timeBase = normalisedTimeBase(model.timeBase);
+  }
+  keepSettingsPlayable(model);
+}
+
+void saveComposition(CompositionModel& model, const std::string& path) {
+  if (!checkFileName(model, path)) return;
+  const std::vector<uint8_t> bytes = encodeComposition(model);
+  // Written beside the target and renamed over it only once complete, so a
+  // failed save leaves the previous file as it was.
+  const std::string temporary = path + ".tmp";
+  ProgramFile& file = model.file;
+  const bool written = file.open(temporary, ProgramFile::Mode::Create) &&
+                       file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
+  file.close();
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    reportDiskError(model.shell, file);
+  }
+}
+
+}  // namespace sonavine

@@ -1,0 +1,35 @@
+#include "files/scale_file.h"
+
+#include "engine/file_names.h"
+#include "engine/loop_record.h"
+#include "engine/program_file.h"
+#include "engine/reports.h"
+
+namespace sonavine {
+
+std::string scaleFileName(const std::string& name) { return normaliseFileName(name) + ".SCA"; }
+
+void saveScale(const NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file) {
+  const std::string fileName = scaleFileName(name);
+  if (!file.open(fileName, ProgramFile::Mode::Create)) {
+    reportFileError(shell, file, fileName);
+    return;
+  }
+  const FilterBytes bytes = encodeFilter(filter);
+  if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) reportDiskError(shell, file);
+  file.close();
+}
+
+void loadScale(NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file) {
+  const std::string fileName = scaleFileName(name);
+  if (!file.open(fileName, ProgramFile::Mode::Read)) {
+    reportFileError(shell, file, fileName);
+    return;
+  }
+  FilterBytes bytes = encodeFilter(filter);
+  file.read(bytes.data(), bytes.size());
+  file.close();
+  filter = decodeFilter(bytes);
+}
+
+}  // namespace sonavine

@@ -1,0 +1,50 @@
+#pragma once
+// The internal synthesiser rendering offline: messages are played at the
+// frame of their moment into a growing stereo buffer, which can be written
+// as a 16-bit WAV file. For rendering a performance on the virtual clock;
+// not for the live path (the buffer grows as it renders). Owns its synth.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/midi_device.h"
+#include "platform/midi/fluidsynth_synth.h"
+
+namespace sonavine {
+
+class FluidSynthRenderer : public MidiDevice {
+ public:
+  // nullptr when the soundfont does not load.
+  static std::unique_ptr<FluidSynthRenderer> create(const std::string& soundfont, uint32_t sampleRate = 44100);
+
+  // Moments count from origin (default 0): origin + 1 s is frame sampleRate.
+  // Moment 0 and moments already rendered play at the current end.
+  void setOrigin(MidiMoment origin) { origin_ = origin; }
+  bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override;
+  bool supportsVolume() const override { return true; }
+  uint32_t volume() const override;
+  void setVolume(uint32_t volume) override;
+
+  // Renders until the moment's frame, or a number of further frames.
+  void renderUntil(MidiMoment moment);
+  void renderFrames(size_t frames);
+
+  // Interleaved left/right samples, about -1..1.
+  const std::vector<float>& samples() const { return samples_; }
+  size_t frames() const { return samples_.size() / 2; }
+  uint32_t sampleRate() const { return rate_; }
+
+  // 16-bit stereo PCM; false when the file cannot be written whole.
+  bool writeWav(const std::string& path) const;
+
+ private:
+  FluidSynthRenderer() = default;
+  std::unique_ptr<FluidSynthSynth> synth_;
+  std::vector<float> samples_;
+  uint32_t rate_ = 44100;
+  MidiMoment origin_ = 0;
+};
+
+}  // namespace sonavine

@@ -1,0 +1,114 @@
+#include "platform/midi/fluidsynth_synth.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+namespace sonavine {
+
+namespace {
+
+void quiet(int, const char*, void*) {}
+
+std::string firstSoundfontIn(const std::filesystem::path& folder) {
+  std::error_code ec;
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string ext = entry.path().extension().string();
+    if ((ext == ".sf2" || ext == ".sf3") && entry.is_regular_file(ec)) found.push_back(entry.path().string());
+  }
+  if (found.empty()) return {};
+  return *std::min_element(found.begin(), found.end());
+}
+
+}  // namespace
+
+void silenceFluidSynth() {
+  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, quiet, nullptr);
+}
+
+std::string findSoundfont(const std::string& root) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  for (const char* preferred : {"sf2/default-GM.sf2", "sf3/default-GM.sf3"}) {
+    const fs::path p = fs::path(root) / preferred;
+    if (fs::is_regular_file(p, ec)) return p.string();  // follows the alternatives link
+  }
+  for (const char* folder : {"sf2", "sf3"}) {
+    std::string first = firstSoundfontIn(fs::path(root) / folder);
+    if (!first.empty()) return first;
+  }
+  return {};
+}
+
+std::unique_ptr<FluidSynthSynth> FluidSynthSynth::create(const std::string& soundfont, double sampleRate) {
+  silenceFluidSynth();
+  if (soundfont.empty()) return nullptr;
+  std::unique_ptr<FluidSynthSynth> s(new FluidSynthSynth);
+  s->settings_ = new_fluid_settings();
+  if (!s->settings_) return nullptr;
+  fluid_settings_setnum(s->settings_, "synth.sample-rate", sampleRate);
+  fluid_settings_setnum(s->settings_, "synth.gain", kFullGain);
+  s->synth_ = new_fluid_synth(s->settings_);
+  if (!s->synth_) return nullptr;
+  if (fluid_synth_sfload(s->synth_, soundfont.c_str(), 1) == FLUID_FAILED) return nullptr;
+  return s;
+}
+
+FluidSynthSynth::~FluidSynthSynth() {
+  if (synth_) delete_fluid_synth(synth_);
+  if (settings_) delete_fluid_settings(settings_);
+}
+
+bool FluidSynthSynth::apply(const uint8_t* bytes, size_t count) {
+  if (count == 0) return false;
+  const uint8_t status = bytes[0];
+  if (status >= 0xF8) return true;  // Timing Clock, Start, Stop
+  const int channel = status & 0x0F;
+  switch (status & 0xF0) {
+    case 0x90:
+      if (count < 3) return false;
+      // A velocity of 0 is a note off; FluidSynth refuses it as a note on.
+      if (bytes[2] == 0) {
+        fluid_synth_noteoff(synth_, channel, bytes[1]);
+        return true;
+      }
+      return fluid_synth_noteon(synth_, channel, bytes[1], bytes[2]) == FLUID_OK;
+    case 0x80:
+      // Releasing a note that no longer sounds is not a refusal.
+      if (count < 3) return false;
+      fluid_synth_noteoff(synth_, channel, bytes[1]);
+      return true;
+    case 0xB0:
+      if (count < 3) return false;
+      return fluid_synth_cc(synth_, channel, bytes[1], bytes[2]) == FLUID_OK;
+    case 0xC0:
+      if (count < 2) return false;
+      // A program the soundfont lacks keeps the channel's sound; that is the
+      // soundfont's gap, not a refused message.
+      fluid_synth_program_change(synth_, channel, bytes[1]);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FluidSynthSynth::setGain(float gain) { fluid_synth_set_gain(synth_, gain); }
+
+float FluidSynthSynth::gain() const { return fluid_synth_get_gain(synth_); }
+
+uint32_t FluidSynthSynth::volume() const {
+  const double share = std::clamp(double(gain()) / kFullGain, 0.0, 1.0);
+  const uint32_t side = uint32_t(std::lround(share * 0xFFFF));
+  return side | (side << 16);
+}
+
+void FluidSynthSynth::setVolume(uint32_t volume) {
+  const uint32_t side = std::max(volume & 0xFFFF, volume >> 16);
+  setGain(float(kFullGain * double(side) / 0xFFFF));
+}
+
+}  // namespace sonavine

@@ -1,0 +1,166 @@
+#include "platform/midi/jack_port_device.h"
+
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/midi/hardware_destination.h"
+#include "platform/midi/monotonic_clock.h"
+
+namespace sonavine {
+
+namespace {
+
+constexpr const char* kPortShortName = "MIDI out";
+
+// How far the server's frame clock may fall behind the monotonic clock
+// before the mapping between them is moved.
+constexpr uint32_t kMaxLagMs = 50;
+
+void quiet(const char*) {}
+
+// libjack prints to stderr when no server runs; the program has no log.
+void silenceJack() {
+  jack_set_error_function(quiet);
+  jack_set_info_function(quiet);
+}
+
+jack_client_t* openClient(const char* name) {
+  silenceJack();
+  jack_status_t status;
+  return jack_client_open(name, JackNoStartServer, &status);
+}
+
+// floor(a * b / c) for a possibly negative a.
+int64_t scaleFloor(int64_t a, int64_t b, int64_t c) {
+  const int64_t p = a * b;
+  return p >= 0 ? p / c : -((-p + c - 1) / c);
+}
+
+void connectToHardware(jack_client_t* client, const std::string& ours) {
+  const char** names = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsInput);
+  if (!names) return;
+  std::vector<PortCandidate> candidates;
+  for (const char** n = names; *n; ++n) {
+    jack_port_t* p = jack_port_by_name(client, *n);
+    const int flags = p ? jack_port_flags(p) : 0;
+    candidates.push_back({*n, (flags & JackPortIsPhysical) != 0, (flags & JackPortIsInput) != 0,
+                          p && jack_port_is_mine(client, p)});
+  }
+  jack_free(names);
+  if (auto chosen = chooseHardwareDestination(candidates))
+    jack_connect(client, ours.c_str(), candidates[*chosen].name.c_str());
+}
+
+}  // namespace
+
+bool JackPortDevice::serverRunning() {
+  jack_client_t* c = openClient("Sonavine");
+  if (!c) return false;
+  jack_client_close(c);
+  return true;
+}
+
+std::unique_ptr<JackPortDevice> JackPortDevice::open(const char* clientName) {
+  jack_client_t* client = openClient(clientName);
+  if (!client) return nullptr;
+  std::unique_ptr<JackPortDevice> d(new JackPortDevice);
+  d->client_ = client;
+  d->rate_ = jack_get_sample_rate(client);
+  d->period_ = jack_get_buffer_size(client);
+  d->port_ = jack_port_register(client, kPortShortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+  if (!d->port_) return nullptr;
+  jack_set_process_callback(client, &JackPortDevice::process, d.get());
+  jack_set_buffer_size_callback(client, &JackPortDevice::bufferSizeChanged, d.get());
+  jack_on_shutdown(client, &JackPortDevice::serverGone, d.get());
+  d->alive_ = true;
+  if (jack_activate(client) != 0) return nullptr;
+  connectToHardware(client, d->portName());
+  return d;
+}
+
+JackPortDevice::~JackPortDevice() {
+  if (!client_) return;
+  // Let the last messages (a note off before a switch) leave; bounded, as
+  // the callback drains the ring within a period or two.
+  for (int i = 0; i < 50 && alive_ && !ring_.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  jack_client_close(client_);
+}
+
+std::string JackPortDevice::portName() const { return port_ ? jack_port_name(port_) : std::string(); }
+
+uint32_t JackPortDevice::sampleRate() const { return rate_; }
+
+bool JackPortDevice::send(const uint8_t* bytes, size_t count, MidiMoment moment) {
+  if (!alive_.load(std::memory_order_relaxed)) return false;
+  return ring_.push(bytes, count, moment ? moment : monotonicNow());
+}
+
+int JackPortDevice::process(uint32_t frames, void* self) {
+  return static_cast<JackPortDevice*>(self)->processCycle(frames);
+}
+
+int JackPortDevice::bufferSizeChanged(uint32_t frames, void* self) {
+  static_cast<JackPortDevice*>(self)->period_.store(frames, std::memory_order_relaxed);
+  return 0;
+}
+
+void JackPortDevice::serverGone(void* self) { static_cast<JackPortDevice*>(self)->alive_ = false; }
+
+void JackPortDevice::anchor(uint32_t cycleStartFrame, MidiMoment cycleStartNs) {
+  anchorFrame_ = cycleStartFrame;
+  anchorNs_ = cycleStartNs;
+  anchored_ = true;
+}
+
+uint32_t JackPortDevice::frameOf(MidiMoment moment) const {
+  return anchorFrame_ + uint32_t(scaleFloor(moment - anchorNs_, rate_, 1000000000));
+}
+
+int JackPortDevice::processCycle(uint32_t frames) {
+  void* buffer = jack_port_get_buffer(port_, frames);
+  jack_midi_clear_buffer(buffer);
+
+  // The start of this cycle on both clocks. JACK's microsecond clock is not
+  // CLOCK_MONOTONIC, so the two are read back to back to relate them.
+  jack_nframes_t cycleFrame;
+  jack_time_t cycleUs, nextUs;
+  float periodUs;
+  if (jack_get_cycle_times(client_, &cycleFrame, &cycleUs, &nextUs, &periodUs) != 0) return 0;
+  const MidiMoment monoNow = monotonicNow();
+  const jack_time_t jackNow = jack_get_time();
+  const MidiMoment cycleNs = monoNow - MidiMoment(jackNow - cycleUs) * 1000;
+
+  // A fixed anchor keeps intervals exact to the frame, so it moves only when
+  // it must. When the server's frames run ahead of the monotonic clock,
+  // messages would come late and eat the latency: moved at a millisecond.
+  // When they fall behind (a server that overruns its cycles, a slow
+  // crystal), messages only wait a little longer in the ring: tolerated up
+  // to kMaxLagMs, as every move is a jump in the timing heard.
+  if (!anchored_) {
+    anchor(cycleFrame, cycleNs);
+  } else {
+    const int32_t drift = int32_t(frameOf(cycleNs) - cycleFrame);
+    if (drift > int32_t(rate_ / 1000 * kMaxLagMs) || drift < -int32_t(rate_ / 1000)) anchor(cycleFrame, cycleNs);
+  }
+
+  // A message meant for moment t goes at frame(t) plus two periods: one the
+  // callback needs to pick it up, one for the sending thread to be late by
+  // without its message missing its cycle. Constant, so no jitter.
+  const uint32_t latency = 2 * period_.load(std::memory_order_relaxed);
+  uint32_t lastOffset = 0;
+  while (const QueuedMidiMessage* m = ring_.front()) {
+    int64_t offset = int32_t(frameOf(m->moment) + latency - cycleFrame);
+    if (offset >= int64_t(frames)) break;  // meant for a later cycle
+    if (offset < int64_t(lastOffset)) offset = lastOffset;  // late, or keeping the order
+    if (jack_midi_event_write(buffer, uint32_t(offset), m->bytes.data(), m->count) != 0) break;
+    lastOffset = uint32_t(offset);
+    ring_.pop();
+  }
+  return 0;
+}
+
+}  // namespace sonavine

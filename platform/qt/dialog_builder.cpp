@@ -1,0 +1,109 @@
+#include "platform/qt/dialog_builder.h"
+
+#include <cmath>
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+
+namespace sonavine {
+
+namespace {
+
+// A radio button that does not check itself: the dialog sets the mark.
+class ManualRadioButton : public QRadioButton {
+ public:
+  explicit ManualRadioButton(const QString& text, QWidget* parent) : QRadioButton(text, parent) {
+    setAutoExclusive(false);
+  }
+
+ protected:
+  void nextCheckState() override {}
+};
+
+Qt::Alignment alignmentOf(unsigned style) {
+  if (style & kCenter) return Qt::AlignHCenter;
+  if (style & kRight) return Qt::AlignRight;
+  return Qt::AlignLeft;
+}
+
+QWidget* makeStatic(const ControlTemplate& c, QWidget* parent) {
+  switch (c.kind) {
+    case ControlKind::GrayRect: {
+      auto* rect = new QFrame(parent);
+      rect->setAutoFillBackground(true);
+      QPalette palette = rect->palette();
+      palette.setColor(QPalette::Window, QColor(128, 128, 128));
+      rect->setPalette(palette);
+      return rect;
+    }
+    case ControlKind::BlackFrame: {
+      auto* frame = new QFrame(parent);
+      frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+      QPalette palette = frame->palette();
+      palette.setColor(QPalette::WindowText, Qt::black);
+      frame->setPalette(palette);
+      return frame;
+    }
+    default: {
+      auto* label = new QLabel(QString::fromUtf8(c.text.c_str()), parent);
+      label->setAlignment(alignmentOf(c.style) | Qt::AlignTop);
+      label->setWordWrap(true);
+      return label;
+    }
+  }
+}
+
+QWidget* makeControl(const ControlTemplate& c, QWidget* parent) {
+  switch (c.kind) {
+    case ControlKind::Edit: {
+      auto* edit = new QLineEdit(parent);
+      edit->setAlignment(alignmentOf(c.style) | Qt::AlignVCenter);
+      return edit;
+    }
+    case ControlKind::RadioButton:
+      return new ManualRadioButton(QString::fromUtf8(c.text.c_str()), parent);
+    case ControlKind::VerticalScrollBar:
+      return new QScrollBar(Qt::Vertical, parent);
+    default:
+      return makeStatic(c, parent);
+  }
+}
+
+}  // namespace
+
+QRect toPixels(DialogFont font, int x, int y, int width, int height) {
+  const double across = font == DialogFont::System ? 2.0 : 1.5;
+  const double down = font == DialogFont::System ? 2.0 : 1.625;
+  const auto px = [](double units, double scale) { return static_cast<int>(std::lround(units * scale)); };
+  return QRect(px(x, across), px(y, down), px(width, across), px(height, down));
+}
+
+std::vector<BuiltControl> buildControls(const DialogTemplate& t, QWidget* dialog, ButtonFactory createButton,
+                                        const std::map<int, ControlMaker>& makers) {
+  std::vector<BuiltControl> built;
+  for (const ControlTemplate& c : t.controls) {
+    const QRect rect = toPixels(t.font, c.x, c.y, c.width, c.height);
+    QWidget* widget = nullptr;
+    if (auto maker = makers.find(c.id); maker != makers.end()) {
+      widget = maker->second(dialog);
+      widget->setGeometry(rect);
+    } else if (c.kind == ControlKind::BitButton) {
+      if (!createButton) continue;
+      widget = createButton(c.id, c.text.c_str(), dialog);
+      if (!widget) continue;
+      widget->move(rect.topLeft());
+    } else {
+      widget = makeControl(c, dialog);
+      widget->setGeometry(rect);
+    }
+    if (!(c.style & kTabStop) && c.kind != ControlKind::BitButton && c.kind != ControlKind::RadioButton)
+      widget->setFocusPolicy(c.kind == ControlKind::Edit ? Qt::ClickFocus : Qt::NoFocus);
+    built.push_back({c.id, widget});
+  }
+  return built;
+}
+
+}  // namespace sonavine

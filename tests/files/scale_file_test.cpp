@@ -1,0 +1,80 @@
+#include "files/scale_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/loop_record.h"
+#include "engine/program_file.h"
+#include "tests/support/recording_shell.h"
+#include "tests/support/file_bytes.h"
+
+namespace sonavine {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFileBytes;
+using testing::writeFileBytes;
+
+class ScaleFileTest : public ::testing::Test {
+ protected:
+  testing::RecordingShell shell;
+  ProgramFile file;
+};
+
+TEST_F(ScaleFileTest, SavedUnderTheNormalisedNameAndLoadedBack) {
+  NotesFilter filter;
+  for (int n = 0; n < kNotesFilterSize; n += 3) filter.allowed[n] = 1;
+  saveScale(filter, "my scale", shell, file);
+
+  const std::vector<uint8_t> bytes = readFileBytes("MY_SCALE.SCA");
+  ASSERT_EQ(bytes.size(), 128u);
+  EXPECT_EQ(bytes[3], 1);
+  EXPECT_EQ(bytes[4], 0);
+
+  NotesFilter loaded = NotesFilter::allAllowed();
+  loadScale(loaded, "My Scale", shell, file);
+  EXPECT_EQ(loaded, filter);
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_FALSE(file.isOpen());
+}
+
+TEST_F(ScaleFileTest, EmptyNameIsNoName) {
+  saveScale(NotesFilter::allAllowed(), "", shell, file);
+  EXPECT_EQ(readFileBytes("NO_NAME.SCA"), std::vector<uint8_t>(128, 1));
+}
+
+TEST_F(ScaleFileTest, ShortFileChangesOnlyTheNotesItHolds) {
+  writeFileBytes("TEN.SCA", {0, 0, 0, 0, 0, 0, 0, 0, 0, 7});
+  NotesFilter filter = NotesFilter::allAllowed();
+  loadScale(filter, "ten", shell, file);
+  for (int n = 0; n < 9; ++n) EXPECT_EQ(filter.allowed[n], 0) << n;
+  EXPECT_EQ(filter.allowed[9], 7);  // other values than 0 and 1 are kept as they are
+  for (int n = 10; n < kNotesFilterSize; ++n) EXPECT_EQ(filter.allowed[n], 1) << n;
+  EXPECT_TRUE(shell.messages.empty());
+}
+
+TEST_F(ScaleFileTest, FileErrorsNameTheFile) {
+  NotesFilter filter = NotesFilter::allAllowed();
+  loadScale(filter, "absent", shell, file);
+  fs::create_directory("TAKEN.SCA");
+  saveScale(filter, "taken", shell, file);
+
+  ASSERT_EQ(shell.texts(), (std::vector<std::string>{"File error ", "File error "}));
+  EXPECT_EQ(shell.messages[0].caption, "ABSENT.SCA");
+  EXPECT_EQ(shell.messages[1].caption, "TAKEN.SCA");
+  EXPECT_EQ(shell.messages[0].icon, MessageIcon::None);
+  EXPECT_EQ(shell.messages[0].owner, MessageOwner::None);
+  EXPECT_EQ(filter, NotesFilter::allAllowed());
+  EXPECT_FALSE(file.isOpen());
+}
+
+TEST_F(ScaleFileTest, WriteThatNeverReachesTheDiskIsReported) {
+  fs::create_symlink("/dev/full", "FULL.SCA");
+  saveScale(NotesFilter::allAllowed(), "full", shell, file);
+  EXPECT_EQ(shell.texts(), std::vector<std::string>{"Disk or file error "});
+  EXPECT_FALSE(file.isOpen());
+}
+
+}  // namespace
+}  // namespace sonavine

@@ -1,0 +1,195 @@
+#include "platform/midi/jack_port_device.h"
+
+#include <gtest/gtest.h>
+#include <jack/jack.h>
+
+#include <regex>
+
+#include "engine/composition_model.h"
+#include "engine/midi_output.h"
+#include "engine/program_file.h"
+#include "platform/midi/monotonic_clock.h"
+#include "platform/midi/system_outputs.h"
+#include "tests/support/jack_dummy_server.h"
+#include "tests/support/jack_midi_dump.h"
+#include "tests/support/recording_shell.h"
+
+namespace sonavine {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::JackDummyServer;
+using testing::readFileText;
+using testing::runToEnd;
+using testing::waitUntil;
+
+using DumpedEvent = testing::DumpedEvent;
+
+bool portExists(const std::string& name) {
+  jack_client_t* c = jack_client_open("sonavine_probe", JackNoStartServer, nullptr);
+  if (!c) return false;
+  const bool found = jack_port_by_name(c, name.c_str()) != nullptr;
+  jack_client_close(c);
+  return found;
+}
+
+// The program's MIDI output wired to the real devices, with the recorder
+// left out (recording is the engine's business).
+struct RealOutput {
+  explicit RealOutput(SystemOutputsOptions options = {}) : outputs(std::move(options)), model(shell, file),
+                                                           output(model, shell, outputs, nullptr) {
+    model.initComposition();
+  }
+  void start(int16_t choice) {
+    output.findOutputs();
+    model.outputChoice = choice;
+    output.openRememberedOutput();
+  }
+  testing::RecordingShell shell;
+  ProgramFile file;
+  SystemOutputs outputs;
+  CompositionModel model;
+  MidiOutput output;
+};
+
+// A dummy server with jack_midi_dump listening, dumping into a file of the server's name.
+class JackPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.running());
+    dumpPath = server.name() + ".dump";
+    ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, dumpPath));
+    ASSERT_TRUE(waitUntil([] { return portExists("midi-monitor:input"); }, 5s));
+  }
+  void connect(const std::string& ours) { ASSERT_EQ(runToEnd({"jack_connect", ours, "midi-monitor:input"}), 0); }
+  std::vector<DumpedEvent> dumped(size_t expected) {
+    waitUntil([&] { return testing::parseJackMidiDump(readFileText(dumpPath)).size() >= expected; }, 3s);
+    std::this_thread::sleep_for(50ms);  // anything beyond the expected would show up now
+    return testing::parseJackMidiDump(readFileText(dumpPath));
+  }
+
+  JackDummyServer server{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  ChildProcess dump;
+  std::string dumpPath;
+};
+
+TEST_F(JackPortTest, EveryMessageKindArrivesWithItsBytesInTheOrderSent) {
+  RealOutput real;
+  real.start(1);
+  ASSERT_EQ(real.model.outputChoice, 1);
+  ASSERT_TRUE(real.output.isOpen());
+  EXPECT_TRUE(real.shell.messages.empty());
+
+  // Nothing connects to a software client uninvited: the dump waits for us.
+  jack_client_t* probe = jack_client_open("sonavine_probe", JackNoStartServer, nullptr);
+  ASSERT_TRUE(probe);
+  EXPECT_EQ(jack_port_connected(jack_port_by_name(probe, "Sonavine:MIDI out")), 0);
+  jack_client_close(probe);
+  connect("Sonavine:MIDI out");
+
+  MidiOutput& out = real.output;
+  out.noteOn(0, 60, 100);
+  out.noteOff(0, 60);
+  out.controlChange(7, 3, 32767);
+  out.controlChange(7, 3, 255);
+  out.controlChange(7, 3, 256);
+  out.programChange(9, 5);
+  real.model.sendProgramChange = 0;
+  out.programChange(9, 6);
+  out.startMessage();
+  out.stopMessage();
+  out.clockMessage();
+  real.model.controllerDefaults[1] = 0;
+  real.model.controllerDefaults[7] = 100 << 8;
+  out.sendControllerDefaults();
+
+  std::vector<std::vector<uint8_t>> expected = {{0x90, 60, 100}, {0x80, 60, 0}, {0xB3, 7, 127}, {0xB3, 7, 0},
+                                                {0xB3, 7, 1},    {0xC9, 5},     {0xFA},        {0xFC},
+                                                {0xF8}};
+  for (int c : {1, 7})
+    for (int k = 0; k < 16; ++k) expected.push_back({uint8_t(0xB0 + k), uint8_t(c), uint8_t(c == 7 ? 100 : 0)});
+  const std::vector<DumpedEvent> events = dumped(expected.size());
+  std::vector<std::vector<uint8_t>> got;
+  for (const DumpedEvent& e : events) got.push_back(e.bytes);
+  EXPECT_EQ(got, expected);
+  for (size_t i = 1; i < events.size(); ++i) EXPECT_GE(events[i].frame, events[i - 1].frame);
+  EXPECT_EQ(real.shell.beeps, 0);
+}
+
+TEST_F(JackPortTest, MessagesMeantApartArriveApartToTheFrameHoweverLateTheSenderWakes) {
+  std::unique_ptr<JackPortDevice> device = JackPortDevice::open();
+  ASSERT_TRUE(device);
+  connect(device->portName());
+  ASSERT_EQ(device->sampleRate(), uint32_t(JackDummyServer::kRate));
+
+  constexpr int kCount = 12;
+  constexpr MidiMoment kSpacing = 51'000'000;  // 51 ms: 2448 frames at 48 kHz
+  const MidiMoment first = monotonicNow() + 30'000'000;
+  for (int i = 0; i < kCount; ++i) {
+    const MidiMoment meant = first + i * kSpacing;
+    // Wake up to 4 ms late, as a busy sending thread would (less than a period).
+    const MidiMoment wake = meant + (i % 5) * 1'000'000;
+    while (monotonicNow() < wake) std::this_thread::sleep_for(std::chrono::nanoseconds(wake - monotonicNow()));
+    const uint8_t note[3] = {0x90, uint8_t(40 + i), 100};
+    ASSERT_TRUE(device->send(note, 3, meant));
+  }
+  const std::vector<DumpedEvent> events = dumped(kCount);
+  ASSERT_EQ(events.size(), size_t(kCount));
+  for (int i = 1; i < kCount; ++i) {
+    EXPECT_EQ(events[i].bytes[1], 40 + i);
+    EXPECT_EQ(events[i].frame - events[i - 1].frame, 2448) << "between messages " << i - 1 << " and " << i;
+  }
+}
+
+TEST_F(JackPortTest, AFailingSynthesiserFallsBackToTheMidiPort) {
+  SystemOutputsOptions options;
+  options.audioDrivers = {"no-such-driver"};
+  RealOutput real(options);
+  real.output.findOutputs();
+  ASSERT_EQ(real.output.synthPresent, 1);
+  ASSERT_EQ(real.output.midiPortPresent, 1);
+  real.model.outputChoice = 0;
+  real.output.openRememberedOutput();
+  EXPECT_EQ(real.shell.texts(), std::vector<std::string>{"The internal sound card is not available."});
+  EXPECT_EQ(real.model.outputChoice, 1);
+  EXPECT_EQ(real.output.synthPresent, 0);
+  EXPECT_EQ(real.output.volumeAvailable, 0);
+
+  connect("Sonavine:MIDI out");
+  real.output.noteOn(2, 64, 90);
+  const std::vector<DumpedEvent> events = dumped(1);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].bytes, (std::vector<uint8_t>{0x92, 64, 90}));
+}
+
+TEST_F(JackPortTest, AMidiPortGoneAtOpenFallsBackToTheSynthesiserWithItsVolume) {
+  SystemOutputsOptions options;
+  options.audioDrivers = {"file"};  // always opens: writes fluidsynth.wav here
+  RealOutput real(options);
+  real.output.findOutputs();
+  ASSERT_EQ(real.output.midiPortPresent, 1);
+  dump.stop();
+  server.stop();
+
+  std::vector<int> scroll;
+  real.output.setVolumeScroll = [&](int position) { scroll.push_back(position); };
+  real.model.outputChoice = 1;
+  real.output.openRememberedOutput();
+  EXPECT_EQ(real.shell.texts(), std::vector<std::string>{"The MIDI port is not available."});
+  EXPECT_EQ(real.model.outputChoice, 0);
+  EXPECT_EQ(real.output.midiPortPresent, 0);
+  ASSERT_EQ(real.output.volumeAvailable, 1);
+  EXPECT_EQ(real.model.volumePercent, 100);
+
+  real.model.volumePercent = 37;
+  real.output.setVolume();
+  real.model.volumePercent = 0;
+  real.output.refreshVolume();
+  EXPECT_EQ(real.model.volumePercent, 37);
+  EXPECT_EQ(scroll, (std::vector<int>{0, 63}));
+  real.output.noteOn(0, 60, 100);
+  EXPECT_EQ(real.shell.beeps, 0);
+}
+}  // namespace
+}  // namespace sonavine

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "platform/midi/live_clock.h"
+#include "tests/support/playback_rig.h"
+#include "tests/support/smf_checker.h"
+
+namespace sonavine {
+namespace {
+
+using testing::PlaybackRig;
+
+// A short composition with random time and space on four tracks, a silence
+// and a synchronisation top.
+void compose(PlaybackRig& rig) {
+  rig.storeLoop(0, {.channel = 0, .values = {60, 64, 67, 72}, .unitTime = 3, .unitTimeEnd = 9, .symmetrical = 1,
+                    .randomSpace = 3, .randomTime = 2});
+  rig.storeLoop(1, {.channel = 1, .values = {100, 20000, 32767}, .unitTime = 2, .valueKind = kControl,
+                    .randomSpace = 900});
+  rig.storeLoop(2, {.channel = 9, .values = {36, 38}, .unitTime = 11, .program = 4});
+  rig.event(0, 0, 0);
+  rig.event(1, 1, 2);
+  rig.event(3, 2, 4);
+  rig.event(3, kSilenceCode, 9);
+  rig.event(3, 2, 11);
+  rig.event(3, kFirstSyncCode + 0, 13);
+  rig.model.sendClock = 1;
+  rig.model.totalTenths = 18;
+  rig.model.totalTime = tenthsToTime(18);
+  rig.model.playingComposition = 1;
+  rig.recorder.beginRecording(rig.engine.hundredths);
+}
+
+TEST(LiveClock, LivePerformanceRecordsTheSameFileAsTheOfflineOne) {
+  PlaybackRig live;
+  compose(live);
+  LiveClock liveClock;
+  live.engine.runPlayback(live.view, liveClock);
+  ASSERT_TRUE(live.recorder.writeMidiFile("live.mid"));
+
+  PlaybackRig offline;
+  compose(offline);
+  OfflineClock offlineClock;
+  offline.engine.runPlayback(offline.view, offlineClock);
+  ASSERT_TRUE(offline.recorder.writeMidiFile("offline.mid"));
+
+  const auto bytes = testing::readFileBytes("live.mid");
+  EXPECT_EQ(bytes, testing::readFileBytes("offline.mid"));
+  std::string error;
+  EXPECT_TRUE(testing::checkSmf(bytes, error)) << error;
+  EXPECT_GT(bytes.size(), 300u);
+
+  // Every message is stamped with its tick's ideal moment, so the live stamps
+  // are the offline ones moved to the start of the live play.
+  ASSERT_EQ(live.outputs.messages.size(), offline.outputs.messages.size());
+  const MidiMoment origin = live.outputs.messages.front().moment - offline.outputs.messages.front().moment;
+  for (size_t i = 0; i < live.outputs.messages.size(); ++i) {
+    EXPECT_EQ(live.outputs.messages[i].bytes, offline.outputs.messages[i].bytes) << i;
+    EXPECT_EQ(live.outputs.messages[i].moment - origin, offline.outputs.messages[i].moment) << i;
+  }
+}
+
+}  // namespace
+}  // namespace sonavine

@@ -1,0 +1,164 @@
+#include "platform/midi/system_outputs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/composition_model.h"
+#include "engine/midi_output.h"
+#include "engine/program_file.h"
+#include "platform/midi/alsa_port_device.h"
+#include "platform/midi/fluidsynth_renderer.h"
+#include "platform/midi/hardware_destination.h"
+#include "tests/support/child_process.h"
+#include "tests/support/recording_shell.h"
+
+namespace sonavine {
+namespace {
+
+TEST(HardwareDestination, FirstWritableHardwarePortOtherThanOurs) {
+  struct Case {
+    const char* label;
+    std::vector<PortCandidate> ports;
+    std::optional<size_t> chosen;
+  };
+  const PortCandidate softSynth{"128:0", false, true, false};
+  const PortCandidate hwIn{"20:0", true, false, false};      // a keyboard's output: read-only
+  const PortCandidate hwOut{"24:0", true, true, false};
+  const PortCandidate hwOut2{"28:0", true, true, false};
+  const PortCandidate ours{"129:0", true, true, true};
+  const std::vector<Case> cases = {
+      {"none", {}, std::nullopt},
+      {"only software", {softSynth}, std::nullopt},
+      {"read-only hardware", {hwIn, softSynth}, std::nullopt},
+      {"first hardware wins", {softSynth, hwIn, hwOut, hwOut2}, 2},
+      {"never our own port", {ours, hwOut2}, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(chooseHardwareDestination(c.ports), c.chosen) << c.label;
+}
+
+TEST(Soundfont, SearchPrefersTheGmSoundfontsThenTheFirstByName) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::current_path() / "sounds";
+  fs::remove_all(root);
+  fs::create_directories(root / "sf2");
+  fs::create_directories(root / "sf3");
+  auto touch = [](const fs::path& p) { std::ofstream(p) << "x"; };
+  EXPECT_EQ(findSoundfont(root.string()), "");
+  touch(root / "sf3" / "a.sf3");
+  EXPECT_EQ(findSoundfont(root.string()), (root / "sf3" / "a.sf3").string());
+  touch(root / "sf2" / "b.sf2");
+  touch(root / "sf2" / "Z.sf2");
+  touch(root / "sf2" / "notes.txt");
+  EXPECT_EQ(findSoundfont(root.string()), (root / "sf2" / "Z.sf2").string());
+  touch(root / "sf3" / "default-GM.sf3");
+  EXPECT_EQ(findSoundfont(root.string()), (root / "sf3" / "default-GM.sf3").string());
+  touch(root / "sf2" / "default-GM.sf2");
+  EXPECT_EQ(findSoundfont(root.string()), (root / "sf2" / "default-GM.sf2").string());
+}
+
+// Everything the libraries might print while no device answers goes to
+// fd 2; it is caught in a file for the length of the test.
+class CapturedStderr {
+ public:
+  CapturedStderr() : saved_(dup(2)) {
+    std::fflush(stderr);
+    FILE* f = std::fopen("stderr.txt", "w");
+    dup2(fileno(f), 2);
+    std::fclose(f);
+  }
+  std::string release() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    return testing::readFileText("stderr.txt");
+  }
+
+ private:
+  int saved_;
+};
+
+TEST(SystemOutputs, WithNeitherDeviceTheProgramRunsOnSilently) {
+  if (AlsaPortDevice::sequencerAvailable()) GTEST_SKIP() << "this machine has an ALSA sequencer";
+  setenv("JACK_DEFAULT_SERVER", "sonavine_no_server_here", 1);
+  setenv("JACK_NO_START_SERVER", "1", 1);
+  std::filesystem::create_directories("no_sounds");
+
+  CapturedStderr err;
+  testing::RecordingShell shell;
+  ProgramFile file;
+  CompositionModel model(shell, file);
+  model.initComposition();
+  SystemOutputsOptions options;
+  options.soundfontRoot = "no_sounds";
+  SystemOutputs outputs(options);
+  MidiOutput output(model, shell, outputs, nullptr);
+  output.findOutputs();
+  output.openRememberedOutput();
+  model.controllerDefaults[7] = 1000;
+  output.sendControllerDefaults();
+  output.noteOn(0, 60, 100);
+  output.clockMessage();
+  output.selectMidiPort();
+  const std::string printed = err.release();
+
+  // Start-up speaks once; the menu command then tries both devices.
+  EXPECT_EQ(shell.texts(), (std::vector<std::string>{"There is not an internal synthetiser",
+                                                     "The MIDI port is not available.",
+                                                     "The internal sound card is not available."}));
+  EXPECT_EQ(output.midiPortPresent + output.synthPresent, 0);
+  EXPECT_FALSE(output.isOpen());
+  EXPECT_EQ(shell.beeps, 0);
+  EXPECT_EQ(printed, "");
+}
+
+double rms(const std::vector<float>& interleaved, size_t fromFrame, size_t toFrame) {
+  double sum = 0;
+  for (size_t i = 2 * fromFrame; i < 2 * toFrame; ++i) sum += double(interleaved[i]) * interleaved[i];
+  return std::sqrt(sum / double(2 * (toFrame - fromFrame)));
+}
+
+// sox's own reading of the RMS amplitude of a stretch of a WAV file.
+double soxRms(const std::string& wav, double from, double length) {
+  const std::string out = "sox_stat.txt";
+  testing::runToEnd({"sox", wav, "-n", "trim", std::to_string(from), std::to_string(length), "stat"}, out);
+  const std::string text = testing::readFileText(out);
+  const size_t at = text.find("RMS     amplitude:");
+  if (at == std::string::npos) return -1;
+  return std::stod(text.substr(at + 18));
+}
+
+TEST(FluidSynthRenderer, ANoteSoundsWellAboveTheNoiseFloorAndStopsAfterItsNoteOff) {
+  const std::string soundfont = findSoundfont();
+  if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
+  auto renderer = FluidSynthRenderer::create(soundfont);
+  ASSERT_TRUE(renderer);
+  const uint8_t program[2] = {0xC0, 0};
+  const uint8_t on[3] = {0x90, 60, 127};
+  const uint8_t off[3] = {0x80, 60, 0};
+  ASSERT_TRUE(renderer->send(program, 2, 100'000'000));
+  ASSERT_TRUE(renderer->send(on, 3, 500'000'000));    // 0.5 s
+  ASSERT_TRUE(renderer->send(off, 3, 1'500'000'000)); // 1.5 s
+  renderer->renderUntil(4'500'000'000);
+  const size_t rate = renderer->sampleRate();
+  ASSERT_EQ(renderer->frames(), 4 * rate + rate / 2);
+
+  const double before = rms(renderer->samples(), 0, rate / 2);
+  const double sounding = rms(renderer->samples(), rate * 6 / 10, rate * 14 / 10);
+  const double after = rms(renderer->samples(), 4 * rate, 4 * rate + rate / 2);
+  EXPECT_LT(before, 1e-5);
+  EXPECT_GT(sounding, 0.01);
+  EXPECT_LT(after, sounding / 1000);
+
+  ASSERT_TRUE(renderer->writeWav("note.wav"));
+  const double soxSounding = soxRms("note.wav", 0.6, 0.8);
+  EXPECT_NEAR(soxSounding, sounding, 0.002);
+  EXPECT_LT(soxRms("note.wav", 4.0, 0.5), soxSounding / 1000);
+}
+
+}  // namespace
+}  // namespace sonavine

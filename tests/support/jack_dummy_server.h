@@ -1,0 +1,46 @@
+#pragma once
+// A JACK dummy server of the test's own, under a server name no other test
+// uses, so that tests can run side by side. Libjack and the JACK tools the
+// test starts find it through JACK_DEFAULT_SERVER.
+
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/midi/jack_port_device.h"
+#include "tests/support/child_process.h"
+
+namespace sonavine::testing {
+
+class JackDummyServer {
+ public:
+  static constexpr int kRate = 48000;
+  static constexpr int kPeriod = 256;
+
+  explicit JackDummyServer(const std::string& tag) : name_("sonavine_" + tag + "_" + std::to_string(getpid())) {
+    setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+    setenv("JACK_NO_START_SERVER", "1", 1);
+    // Other programs on the machine may hold every server slot for a while.
+    for (int attempt = 0; attempt < 30 && !running_; ++attempt) {
+      if (attempt) std::this_thread::sleep_for(std::chrono::seconds(1));
+      process_.stop();
+      running_ = process_.start({"jackd", "--no-realtime", "-n", name_, "-d", "dummy", "-r", std::to_string(kRate),
+                                 "-p", std::to_string(kPeriod)},
+                                name_ + ".log") &&
+                 waitUntil([this] { return process_.exited() || JackPortDevice::serverRunning(); }, std::chrono::seconds(10)) &&
+                 !process_.exited();
+    }
+  }
+  ~JackDummyServer() { process_.stop(); }
+
+  bool running() const { return running_; }
+  const std::string& name() const { return name_; }
+  void stop() { process_.stop(); }
+
+ private:
+  std::string name_;
+  ChildProcess process_;
+  bool running_ = false;
+};
+
+}  // namespace sonavine::testing
