@@ -491,8 +491,11 @@ void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool show
       if (!playing && recorder_.recording) recorder_.updateDeltas(hundredths);
       k = ticksUntilSomethingDue();
     }
+    // A lost output ends the performance as a stop does.
+    if (playing && output_.outputLost()) playing = false;
   }
   endPlayback(view);
+  output_.reportLostOutput();
   output_.moment = 0;  // what dialogs send afterwards is meant for now
 }
 
