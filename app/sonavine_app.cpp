@@ -12,7 +12,12 @@
 #include "files/composition_file.h"
 #include "files/configuration_file.h"
 #include "engine/midi_output.h"
+#include "engine/playback_engine.h"
+#include "engine/random_generator.h"
+#include "engine/recorder.h"
+#include "loop_editing/loop_editing.h"
 #if SONAVINE_HAVE_SYSTEM_OUTPUTS
+#include "platform/midi/live_clock.h"
 #include "platform/midi/system_outputs.h"
 #endif
 
@@ -43,7 +48,11 @@ struct SonavineApp::Parts {
   MainServices services;
   std::unique_ptr<ConfigurationFile> config;
   ProgramOutputs outputs;
+  std::unique_ptr<Recorder> recorder;
   std::unique_ptr<MidiOutput> output;
+  RandomGenerator random;
+  std::unique_ptr<PlaybackEngine> engine;
+  std::unique_ptr<LoopEditing> loopEditing;
   std::unique_ptr<MainFrame> frame;
 };
 
@@ -59,7 +68,7 @@ TMain& SonavineApp::mainWindow() { return parts_->frame->client(); }
 
 int SonavineApp::run() {
   start();
-  ScreenshotHook hook(parts_->host, parts_->model, mainWindow());
+  ScreenshotHook hook(parts_->host, parts_->model, mainWindow(), *parts_->loopEditing);
   return QApplication::exec();
 }
 
@@ -69,7 +78,16 @@ void SonavineApp::start() {
   p.config = std::make_unique<ConfigurationFile>(p.model, p.host.shell, p.file);
   s.readConfiguration = [&p] { p.config->readConfiguration(); };
   s.loadComposition = [&p](const std::string& path) { loadComposition(p.model, path, p.config.get()); };
-  p.output = std::make_unique<MidiOutput>(p.model, p.host.shell, p.outputs, nullptr);
+  p.recorder = std::make_unique<Recorder>(p.model, p.host.shell);
+  p.output = std::make_unique<MidiOutput>(p.model, p.host.shell, p.outputs, p.recorder.get());
+  p.engine = std::make_unique<PlaybackEngine>(p.model, *p.output, *p.recorder, p.random);
+  p.loopEditing.reset(new LoopEditing{p.host, p.model, *p.output, *p.engine, p.file, [] {
+#if SONAVINE_HAVE_SYSTEM_OUTPUTS
+    return std::unique_ptr<PlayClock>(std::make_unique<LiveClock>());
+#else
+    return std::unique_ptr<PlayClock>();  // nothing to hear without the MIDI devices
+#endif
+  }});
   s.findOutputs = [&p] { p.output->findOutputs(); };
   s.outputPresent = [&p] { return p.output->midiPortPresent || p.output->synthPresent; };
   s.openRememberedOutput = [&p] { p.output->openRememberedOutput(); };

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -39,6 +41,20 @@ QWidget* makeStatic(const ControlTemplate& c, QWidget* parent) {
       rect->setPalette(palette);
       return rect;
     }
+    case ControlKind::BlackRect: {
+      auto* rect = new QFrame(parent);
+      rect->setAutoFillBackground(true);
+      QPalette palette = rect->palette();
+      palette.setColor(QPalette::Window, Qt::black);
+      rect->setPalette(palette);
+      return rect;
+    }
+    case ControlKind::GroupBox: {
+      // Drawn behind the controls it surrounds and never in the way of a click.
+      auto* box = new QGroupBox(QString::fromUtf8(c.text.c_str()), parent);
+      box->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return box;
+    }
     case ControlKind::BlackFrame: {
       auto* frame = new QFrame(parent);
       frame->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -65,6 +81,16 @@ QWidget* makeControl(const ControlTemplate& c, QWidget* parent) {
     }
     case ControlKind::RadioButton:
       return new ManualRadioButton(QString::fromUtf8(c.text.c_str()), parent);
+    case ControlKind::PushButton:
+    case ControlKind::DefaultPushButton: {
+      // Enter is the dialog's OK whichever button has the focus.
+      auto* button = new QPushButton(QString::fromUtf8(c.text.c_str()), parent);
+      button->setAutoDefault(false);
+      button->setDefault(c.kind == ControlKind::DefaultPushButton);
+      return button;
+    }
+    case ControlKind::OwnerDrawButton:
+      return new QWidget(parent);
     case ControlKind::VerticalScrollBar:
       return new QScrollBar(Qt::Vertical, parent);
     default:
@@ -99,8 +125,10 @@ std::vector<BuiltControl> buildControls(const DialogTemplate& t, QWidget* dialog
       widget = makeControl(c, dialog);
       widget->setGeometry(rect);
     }
-    if (!(c.style & kTabStop) && c.kind != ControlKind::BitButton && c.kind != ControlKind::RadioButton)
+    if (!(c.style & kTabStop) && c.kind != ControlKind::BitButton && c.kind != ControlKind::RadioButton &&
+        c.kind != ControlKind::PushButton && c.kind != ControlKind::DefaultPushButton)
       widget->setFocusPolicy(c.kind == ControlKind::Edit ? Qt::ClickFocus : Qt::NoFocus);
+    if (c.kind == ControlKind::GroupBox) widget->lower();
     built.push_back({c.id, widget});
   }
   return built;

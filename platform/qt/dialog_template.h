@@ -12,8 +12,13 @@ enum class ControlKind {
   Text,            // static text
   GrayRect,        // static filled grey rectangle
   BlackFrame,      // static black outline
+  BlackRect,       // static filled black rectangle
+  GroupBox,        // a frame with a caption, transparent to the mouse
   Edit,
   RadioButton,     // not automatic: the dialog sets the check mark itself
+  PushButton,
+  DefaultPushButton,
+  OwnerDrawButton,  // drawn by the dialog: always made by the dialog's own maker
   VerticalScrollBar,
   BitButton,       // from the control library
 };
