@@ -7,9 +7,17 @@
 #include <functional>
 #include <string>
 
+class QWidget;
+
 namespace sonavine {
 
+class TMain;
+
 struct MainServices {
+  // Creates the toolbar and the composition window in the main window;
+  // returns the toolbar's MENU button, under which the menu opens.
+  std::function<QWidget*(TMain& main)> createWindows;
+
   // Start-up, in the order the main window calls them.
   std::function<void()> findOutputs;
   std::function<void()> readConfiguration;

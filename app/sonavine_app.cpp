@@ -2,7 +2,10 @@
 
 #include <QApplication>
 
+#include "app/composition_windows.h"
 #include "app/main_frame.h"
+#include "app/placing.h"
+#include "app/t_princ.h"
 #include "app/screenshot_hook.h"
 #include "app/t_main.h"
 #include "engine/composition_model.h"
@@ -12,7 +15,12 @@
 #include "files/composition_file.h"
 #include "files/configuration_file.h"
 #include "engine/midi_output.h"
+#include "engine/play_clock.h"
+#include "engine/playback_engine.h"
+#include "engine/random_generator.h"
+#include "engine/recorder.h"
 #if SONAVINE_HAVE_SYSTEM_OUTPUTS
+#include "platform/midi/live_clock.h"
 #include "platform/midi/system_outputs.h"
 #endif
 
@@ -22,7 +30,9 @@ namespace {
 
 #if SONAVINE_HAVE_SYSTEM_OUTPUTS
 using ProgramOutputs = SystemOutputs;
+std::unique_ptr<PlayClock> makeProgramClock() { return std::make_unique<LiveClock>(); }
 #else
+std::unique_ptr<PlayClock> makeProgramClock() { return std::make_unique<OfflineClock>(8); }
 // A build without the MIDI devices: the program runs without sound.
 class ProgramOutputs : public OutputList {
  public:
@@ -35,7 +45,12 @@ class ProgramOutputs : public OutputList {
 
 struct SonavineApp::Parts {
   Parts(Shell& shell, ButtonFactory createButton)
-      : model(shell, file), host{nullptr, createButton, shell} {}
+      : model(shell, file),
+        host{nullptr, createButton, shell},
+        recorder(model, shell),
+        output(std::make_unique<MidiOutput>(model, shell, outputs, &recorder)),
+        engine(model, *output, recorder, random),
+        performance{engine, recorder, output.get(), makeProgramClock} {}
 
   ProgramFile file;
   CompositionModel model;
@@ -43,8 +58,13 @@ struct SonavineApp::Parts {
   MainServices services;
   std::unique_ptr<ConfigurationFile> config;
   ProgramOutputs outputs;
+  Recorder recorder;
   std::unique_ptr<MidiOutput> output;
+  RandomGenerator random;
+  PlaybackEngine engine;
+  PerformanceParts performance;
   std::unique_ptr<MainFrame> frame;
+  std::unique_ptr<CompositionWindows> windows;
 };
 
 SonavineApp::SonavineApp(Shell& shell, ButtonFactory createButton)
@@ -52,7 +72,10 @@ SonavineApp::SonavineApp(Shell& shell, ButtonFactory createButton)
 
 // The frame goes first: TMain's destructor releases the composition, which
 // closes the output through the model.
-SonavineApp::~SonavineApp() { parts_->frame.reset(); }
+SonavineApp::~SonavineApp() {
+  parts_->frame.reset();
+  parts_->windows.reset();
+}
 
 CompositionModel& SonavineApp::model() { return parts_->model; }
 TMain& SonavineApp::mainWindow() { return parts_->frame->client(); }
@@ -69,7 +92,6 @@ void SonavineApp::start() {
   p.config = std::make_unique<ConfigurationFile>(p.model, p.host.shell, p.file);
   s.readConfiguration = [&p] { p.config->readConfiguration(); };
   s.loadComposition = [&p](const std::string& path) { loadComposition(p.model, path, p.config.get()); };
-  p.output = std::make_unique<MidiOutput>(p.model, p.host.shell, p.outputs, nullptr);
   s.findOutputs = [&p] { p.output->findOutputs(); };
   s.outputPresent = [&p] { return p.output->midiPortPresent || p.output->synthPresent; };
   s.openRememberedOutput = [&p] { p.output->openRememberedOutput(); };
@@ -77,6 +99,19 @@ void SonavineApp::start() {
   s.selectInternalOutput = [&p] { p.output->selectInternalOutput(); };
   s.selectMidiPort = [&p] { p.output->selectMidiPort(); };
   p.model.closeOutput = [&p] { p.output->closeOutput(); };
+
+  s.createWindows = [&p](TMain& main) -> QWidget* {
+    p.windows = std::make_unique<CompositionWindows>(p.host, p.model, p.performance, main);
+    TCompo& compo = p.windows->compo();
+    TPrinc& toolbar = p.windows->toolbar();
+    toolbar.loadComposition = [&p](const std::string& path) { loadComposition(p.model, path, p.config.get()); };
+    p.output->setVolumeScroll = [&compo](int position) { compo.showVolume(position); };
+    return toolbar.control(kIdMenu);
+  };
+  s.refreshComposition = [&p] { p.windows->compo().refreshComposition(); };
+  s.drawTrack = [&p](int track) { p.windows->compo().drawTrack(track); };
+  s.placingMode = [&p] { return p.windows->placing().placingMode != 0; };
+  s.cancelPlacing = [&p] { p.windows->placing().cancelPlacing(); };
 
   p.frame = std::make_unique<MainFrame>(p.host, p.model, s);
   TMain& main = p.frame->client();
