@@ -43,7 +43,8 @@ class ProgramOutputs : public OutputList {
 
 }  // namespace
 
-struct SonavineApp::Parts {
+// The program's objects, and the main window's services on them.
+struct SonavineApp::Parts : MainServices {
   Parts(Shell& shell, ButtonFactory createButton)
       : model(shell, file),
         host{nullptr, createButton, shell},
@@ -52,10 +53,37 @@ struct SonavineApp::Parts {
         engine(model, *output, recorder, random),
         performance{engine, recorder, output.get(), makeProgramClock} {}
 
+  QWidget* createWindows(TMain& main) override {
+    windows = std::make_unique<CompositionWindows>(host, model, performance, main);
+    TCompo& compo = windows->compo();
+    TPrinc& toolbar = windows->toolbar();
+    toolbar.loadComposition = [this](const std::string& path) { loadComposition(path); };
+    output->setVolumeScroll = [&compo](int position) { compo.showVolume(position); };
+    return toolbar.control(kIdMenu);
+  }
+
+  void findOutputs() override { output->findOutputs(); }
+  void readConfiguration() override { config->readConfiguration(); }
+  bool outputPresent() override { return output->midiPortPresent || output->synthPresent; }
+  void openRememberedOutput() override { output->openRememberedOutput(); }
+  void sendControllerDefaults() override { output->sendControllerDefaults(kNow, Recorded::Yes); }
+  void loadComposition(const std::string& path) override { sonavine::loadComposition(model, path, config.get()); }
+
+  void selectInternalOutput() override { output->selectInternalOutput(); }
+  void selectMidiPort() override { output->selectMidiPort(); }
+  // The controller test and naming windows are not built yet: the commands
+  // do nothing.
+  void testControls() override {}
+  void nameControls() override {}
+
+  void refreshComposition() override { windows->compo().refreshComposition(); }
+  void drawTrack(int track) override { windows->compo().drawTrack(track); }
+  bool placingMode() override { return windows->placing().placingMode != 0; }
+  void cancelPlacing() override { windows->placing().cancelPlacing(); }
+
   ProgramFile file;
   CompositionModel model;
   DialogHost host;
-  MainServices services;
   std::unique_ptr<ConfigurationFile> config;
   ProgramOutputs outputs;
   Recorder recorder;
@@ -88,32 +116,10 @@ int SonavineApp::run() {
 
 void SonavineApp::start() {
   Parts& p = *parts_;
-  MainServices& s = p.services;
   p.config = std::make_unique<ConfigurationFile>(p.model, p.host.shell, p.file);
-  s.readConfiguration = [&p] { p.config->readConfiguration(); };
-  s.loadComposition = [&p](const std::string& path) { loadComposition(p.model, path, p.config.get()); };
-  s.findOutputs = [&p] { p.output->findOutputs(); };
-  s.outputPresent = [&p] { return p.output->midiPortPresent || p.output->synthPresent; };
-  s.openRememberedOutput = [&p] { p.output->openRememberedOutput(); };
-  s.sendControllerDefaults = [&p] { p.output->sendControllerDefaults(); };
-  s.selectInternalOutput = [&p] { p.output->selectInternalOutput(); };
-  s.selectMidiPort = [&p] { p.output->selectMidiPort(); };
   p.model.closeOutput = [&p] { p.output->closeOutput(); };
 
-  s.createWindows = [&p](TMain& main) -> QWidget* {
-    p.windows = std::make_unique<CompositionWindows>(p.host, p.model, p.performance, main);
-    TCompo& compo = p.windows->compo();
-    TPrinc& toolbar = p.windows->toolbar();
-    toolbar.loadComposition = [&p](const std::string& path) { loadComposition(p.model, path, p.config.get()); };
-    p.output->setVolumeScroll = [&compo](int position) { compo.showVolume(position); };
-    return toolbar.control(kIdMenu);
-  };
-  s.refreshComposition = [&p] { p.windows->compo().refreshComposition(); };
-  s.drawTrack = [&p](int track) { p.windows->compo().drawTrack(track); };
-  s.placingMode = [&p] { return p.windows->placing().placingMode != 0; };
-  s.cancelPlacing = [&p] { p.windows->placing().cancelPlacing(); };
-
-  p.frame = std::make_unique<MainFrame>(p.host, p.model, s);
+  p.frame = std::make_unique<MainFrame>(p.host, p.model, p);
   TMain& main = p.frame->client();
   p.host.mainWindow = &main;
   p.output->checkMenu = [&main](bool internal, bool port) { main.checkOutputs(internal, port); };

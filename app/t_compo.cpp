@@ -12,6 +12,7 @@
 #include "app/placing.h"
 #include "app/t_curseur.h"
 #include "app/t_stat_son.h"
+#include "engine/code_page_1252.h"
 #include "engine/composition_model.h"
 #include "engine/file_names.h"
 #include "engine/midi_output.h"
@@ -162,7 +163,7 @@ void TCompo::paintEvent(QPaintEvent*) {
 void TCompo::refreshComposition() {
   const size_t length = strnlen(model_.compositionPath, sizeof model_.compositionPath);
   QString caption = QStringLiteral("Sonavine : ");
-  if (length < 25) caption += QString::fromLatin1(model_.compositionPath, static_cast<qsizetype>(length));
+  if (length < 25) caption += QString::fromStdString(cp1252ToUtf8({model_.compositionPath, length}));
   if (host_.mainWindow) host_.mainWindow->window()->setWindowTitle(caption);
   moveTimeLine(model_, model_.cursorX);
   showPlayTime();

@@ -7,6 +7,7 @@
 #include "app/placing.h"
 #include "app/t_compo.h"
 #include "app/t_stat_son.h"
+#include "engine/code_page_1252.h"
 #include "engine/composition_model.h"
 #include "engine/shell.h"
 #include "resources/templates/fen_gestion.h"
@@ -82,7 +83,8 @@ void TGestion::warnNoSelection() {
 void TGestion::deleteLoop() {
   const int16_t slot = model_.currentSlot;
   if (slot < 0 || slot >= kSlots || !model_.loadLoop(slot, 0)) return;
-  const std::string name(model_.workingLoops[0].name, strnlen(model_.workingLoops[0].name, sizeof model_.workingLoops[0].name));
+  const char* stored = model_.workingLoops[0].name;
+  const std::string name = cp1252ToUtf8({stored, strnlen(stored, sizeof model_.workingLoops[0].name)});
   setEnabled(false);
   const MessageAnswer answer =
       host.shell.message({"Destroy this loop ?", name, MessageIcon::Question, MessageButtons::YesNo, MessageOwner::Dialog});

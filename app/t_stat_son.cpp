@@ -7,6 +7,7 @@
 
 #include "app/placing.h"
 #include "app/t_compo.h"
+#include "engine/code_page_1252.h"
 #include "engine/composition_model.h"
 #include "engine/time_line.h"
 #include "platform/qt/pump_messages.h"
@@ -18,7 +19,7 @@ QString eventLabel(const CompositionModel& model, int16_t code) {
   if (code >= 0 && code < kSlots) {
     const LoopRecord* loop = model.slots[code].loop.get();
     if (!loop) return {};
-    return QString::fromLatin1(loop->name, static_cast<qsizetype>(strnlen(loop->name, sizeof loop->name)));
+    return QString::fromStdString(cp1252ToUtf8({loop->name, strnlen(loop->name, sizeof loop->name)}));
   }
   if (code == kSilenceCode) return QStringLiteral("Silence");
   if (code >= kFirstSyncCode && code <= kLastSyncCode) return QStringLiteral("S%1").arg(code - kFirstSyncCode);

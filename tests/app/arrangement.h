@@ -25,6 +25,7 @@
 #include "engine/program_file.h"
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
+#include "files/composition_file.h"
 #include "tests/support/library_buttons.h"
 #include "tests/support/playback_rig.h"
 #include "tests/support/qt_app.h"
@@ -74,6 +75,33 @@ class Mouse {
   Qt::MouseButtons buttons_ = Qt::NoButton;
 };
 
+struct Arrangement;
+
+// The main window's services on the arrangement: the composition window and
+// the files are real, the output was opened by the arrangement.
+class ArrangementServices : public MainServices {
+ public:
+  explicit ArrangementServices(Arrangement& a) : a_(a) {}
+  QWidget* createWindows(TMain& main) override;
+  void findOutputs() override {}
+  void readConfiguration() override {}
+  bool outputPresent() override { return false; }
+  void openRememberedOutput() override {}
+  void sendControllerDefaults() override {}
+  void loadComposition(const std::string& path) override;
+  void selectInternalOutput() override {}
+  void selectMidiPort() override {}
+  void testControls() override {}
+  void nameControls() override {}
+  void refreshComposition() override;
+  void drawTrack(int track) override;
+  bool placingMode() override;
+  void cancelPlacing() override;
+
+ private:
+  Arrangement& a_;
+};
+
 struct Arrangement {
   RecordingShell shell;
   ProgramFile file;
@@ -85,18 +113,13 @@ struct Arrangement {
   RandomGenerator random;
   PlaybackEngine engine{model, output, recorder, random};
   PerformanceParts parts{engine, recorder, &output, [] { return std::make_unique<OfflineClock>(8); }};
-  MainServices services;
+  ArrangementServices services{*this};
   std::unique_ptr<CompositionWindows> windows;
   MainFrame frame{host, model, services};
   Mouse mouse;
 
   Arrangement() {
     host.mainWindow = &frame.client();
-    services.createWindows = [this](TMain& main) -> QWidget* {
-      windows = std::make_unique<CompositionWindows>(host, model, parts, main);
-      return windows->toolbar().control(kIdMenu);
-    };
-    services.refreshComposition = [this] { compo().refreshComposition(); };
     output.setVolumeScroll = [this](int position) { compo().showVolume(position); };
     frame.client().SetupWindow();
     output.findOutputs();
@@ -128,5 +151,17 @@ struct Arrangement {
     return out;
   }
 };
+
+inline QWidget* ArrangementServices::createWindows(TMain& main) {
+  a_.windows = std::make_unique<CompositionWindows>(a_.host, a_.model, a_.parts, main);
+  return a_.toolbar().control(kIdMenu);
+}
+inline void ArrangementServices::loadComposition(const std::string& path) {
+  sonavine::loadComposition(a_.model, path, nullptr);
+}
+inline void ArrangementServices::refreshComposition() { a_.compo().refreshComposition(); }
+inline void ArrangementServices::drawTrack(int track) { a_.compo().drawTrack(track); }
+inline bool ArrangementServices::placingMode() { return a_.placing().placingMode != 0; }
+inline void ArrangementServices::cancelPlacing() { a_.placing().cancelPlacing(); }
 
 }  // namespace sonavine::testing
