@@ -73,7 +73,7 @@ void SonavineApp::start() {
   s.findOutputs = [&p] { p.output->findOutputs(); };
   s.outputPresent = [&p] { return p.output->midiPortPresent || p.output->synthPresent; };
   s.openRememberedOutput = [&p] { p.output->openRememberedOutput(); };
-  s.sendControllerDefaults = [&p] { p.output->sendControllerDefaults(); };
+  s.sendControllerDefaults = [&p] { p.output->sendControllerDefaults(kNow, Recorded::Yes); };
   s.selectInternalOutput = [&p] { p.output->selectInternalOutput(); };
   s.selectMidiPort = [&p] { p.output->selectMidiPort(); };
   p.model.closeOutput = [&p] { p.output->closeOutput(); };
