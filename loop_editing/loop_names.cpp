@@ -3,22 +3,22 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/code_page_1252.h"
+
 namespace sonavine {
 
 namespace {
 
-std::string_view field(const char* bytes, size_t size) { return {bytes, strnlen(bytes, size)}; }
-
-QString fromCodePage(std::string_view bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
+std::string field(const char* bytes, size_t size) { return cp1252ToUtf8({bytes, strnlen(bytes, size)}); }
 
 }  // namespace
 
-QString loopNameText(const char (&name)[10]) { return fromCodePage(field(name, sizeof name)); }
+QString loopNameText(const char (&name)[10]) { return QString::fromStdString(loopNameUtf8(name)); }
 
-std::string loopNameUtf8(const char (&name)[10]) { return loopNameText(name).toStdString(); }
+std::string loopNameUtf8(const char (&name)[10]) { return field(name, sizeof name); }
 
-QString formulaLineText(const char (&formulaText)[77]) { return fromCodePage(field(formulaText, sizeof formulaText)); }
+QString formulaLineText(const char (&formulaText)[77]) {
+  return QString::fromStdString(field(formulaText, sizeof formulaText));
+}
 
 }  // namespace sonavine

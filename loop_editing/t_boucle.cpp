@@ -16,7 +16,7 @@
 #include "engine/shell.h"
 #include "loop_editing/loop_names.h"
 #include "platform/qt/decimal_text.h"
-#include "platform/qt/playback_input.h"
+#include "platform/qt/playback_input_filter.h"
 #include "platform/qt/pump_messages.h"
 #include "prompts/ques_nom.h"
 #include "resources/templates/fen_boucle.h"
@@ -66,13 +66,28 @@ constexpr std::array<Field, 14> kFields{{
 // Whole-number fields are read as at most five characters.
 constexpr size_t kWholeNumberChars = 5;
 
+// The editor shows nothing while the loop plays; it only hears the stop.
+class EditorPlaybackView : public PlaybackView {
+ public:
+  void drawTimeLine(int) override {}
+  void setTrackLight(int, bool) override {}
+  void setGraphCursor(int, bool) override {}
+  void resetPlayTimeDisplay() override {}
+  PlaybackInput pollInput(int& x, int& y) override { return input_.poll(x, y); }
+
+ private:
+  PlaybackInputFilter input_;
+};
+
 int16_t clampTo(int64_t value, int64_t low, int64_t high) {
   return static_cast<int16_t>(std::clamp(value, low, high));
 }
 
 }  // namespace
 
-TBoucle::TBoucle(LoopEditing& editing) : TemplateDialog(editing.host, templates::kFenBoucle), editing_(editing) {
+TBoucle::TBoucle(LoopEditing& editing, QWidget* parent)
+    : TemplateDialog(editing.host, templates::kFenBoucle), editing_(editing) {
+  if (parent) setParent(parent, windowFlags());
   for (const Field& f : kFields) static_cast<QLineEdit*>(control(f.id))->setMaxLength(f.limit);
 }
 
@@ -256,7 +271,7 @@ void TBoucle::play() {
   track.velocity = 127;
   model.playingComposition = 0;
   {
-    WindowPlaybackView view;
+    EditorPlaybackView view;
     editing_.engine.runPlayback(view, *clock);
   }
   track.velocity = velocity;
@@ -321,8 +336,8 @@ bool TBoucle::keep() {
   return true;
 }
 
-bool EditLoop(LoopEditing& editing) {
-  TBoucle editor(editing);
+bool EditLoop(LoopEditing& editing, QWidget* parent) {
+  TBoucle editor(editing, parent);
   editor.Execute();
   const bool stored = editor.stored();
   pumpMessages();

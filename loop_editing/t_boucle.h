@@ -22,7 +22,9 @@ class TBoucle : public TemplateDialog {
   Q_OBJECT
 
  public:
-  explicit TBoucle(LoopEditing& editing);
+  // Over parent (the main window when none is given); its prompts always
+  // belong to the main window.
+  explicit TBoucle(LoopEditing& editing, QWidget* parent = nullptr);
 
   void EvCommand(int id, int notifyCode) override;
 
@@ -70,9 +72,10 @@ class TBoucle : public TemplateDialog {
 };
 
 // Edits working copy 0 (filled by the caller, with currentSlot set to the
-// loop's slot or the first free one) in the loop editor over the main window,
-// then lets the uncovered windows repaint. True when the loop was stored in
-// the loops memory; the editor's result is 1 for the OK path, 2 otherwise.
-bool EditLoop(LoopEditing& editing);
+// loop's slot or the first free one) in the loop editor over parent (the
+// main window when none is given), then lets the uncovered windows repaint.
+// True when the loop was stored in the loops memory; the editor's result is
+// 1 for the OK path, 2 otherwise.
+bool EditLoop(LoopEditing& editing, QWidget* parent = nullptr);
 
 }  // namespace sonavine

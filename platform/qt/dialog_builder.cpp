@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -41,6 +42,16 @@ QWidget* makeStatic(const ControlTemplate& c, QWidget* parent) {
       rect->setPalette(palette);
       return rect;
     }
+    case ControlKind::BlackFrame: {
+      auto* frame = new QFrame(parent);
+      frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+      QPalette palette = frame->palette();
+      palette.setColor(QPalette::WindowText, Qt::black);
+      frame->setPalette(palette);
+      // A frame drawn around other controls must not take their clicks.
+      frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return frame;
+    }
     case ControlKind::BlackRect: {
       auto* rect = new QFrame(parent);
       rect->setAutoFillBackground(true);
@@ -50,18 +61,9 @@ QWidget* makeStatic(const ControlTemplate& c, QWidget* parent) {
       return rect;
     }
     case ControlKind::GroupBox: {
-      // Drawn behind the controls it surrounds and never in the way of a click.
       auto* box = new QGroupBox(QString::fromUtf8(c.text.c_str()), parent);
       box->setAttribute(Qt::WA_TransparentForMouseEvents);
       return box;
-    }
-    case ControlKind::BlackFrame: {
-      auto* frame = new QFrame(parent);
-      frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-      QPalette palette = frame->palette();
-      palette.setColor(QPalette::WindowText, Qt::black);
-      frame->setPalette(palette);
-      return frame;
     }
     default: {
       auto* label = new QLabel(QString::fromUtf8(c.text.c_str()), parent);
@@ -81,18 +83,22 @@ QWidget* makeControl(const ControlTemplate& c, QWidget* parent) {
     }
     case ControlKind::RadioButton:
       return new ManualRadioButton(QString::fromUtf8(c.text.c_str()), parent);
+    case ControlKind::VerticalScrollBar:
+      return new QScrollBar(Qt::Vertical, parent);
     case ControlKind::PushButton:
+      return new QPushButton(QString::fromUtf8(c.text.c_str()), parent);
     case ControlKind::DefaultPushButton: {
-      // Enter is the dialog's OK whichever button has the focus.
       auto* button = new QPushButton(QString::fromUtf8(c.text.c_str()), parent);
-      button->setAutoDefault(false);
-      button->setDefault(c.kind == ControlKind::DefaultPushButton);
+      button->setDefault(true);
       return button;
     }
     case ControlKind::OwnerDrawButton:
       return new QWidget(parent);
-    case ControlKind::VerticalScrollBar:
-      return new QScrollBar(Qt::Vertical, parent);
+    case ControlKind::ListBox: {
+      auto* list = new QListWidget(parent);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      return list;
+    }
     default:
       return makeStatic(c, parent);
   }
@@ -125,9 +131,9 @@ std::vector<BuiltControl> buildControls(const DialogTemplate& t, QWidget* dialog
       widget = makeControl(c, dialog);
       widget->setGeometry(rect);
     }
-    if (!(c.style & kTabStop) && c.kind != ControlKind::BitButton && c.kind != ControlKind::RadioButton &&
-        c.kind != ControlKind::PushButton && c.kind != ControlKind::DefaultPushButton)
+    if (!(c.style & kTabStop) && c.kind != ControlKind::BitButton && c.kind != ControlKind::RadioButton)
       widget->setFocusPolicy(c.kind == ControlKind::Edit ? Qt::ClickFocus : Qt::NoFocus);
+    // Drawn behind the controls it surrounds.
     if (c.kind == ControlKind::GroupBox) widget->lower();
     built.push_back({c.id, widget});
   }

@@ -13,12 +13,13 @@ enum class ControlKind {
   GrayRect,        // static filled grey rectangle
   BlackFrame,      // static black outline
   BlackRect,       // static filled black rectangle
-  GroupBox,        // a frame with a caption, transparent to the mouse
-  Edit,
-  RadioButton,     // not automatic: the dialog sets the check mark itself
-  PushButton,
+  GroupBox,
+  PushButton,      // a plain push button (not from the control library)
   DefaultPushButton,
   OwnerDrawButton,  // drawn by the dialog: always made by the dialog's own maker
+  ListBox,         // single selection, not sorted; notifies double clicks
+  Edit,
+  RadioButton,     // not automatic: the dialog sets the check mark itself
   VerticalScrollBar,
   BitButton,       // from the control library
 };
