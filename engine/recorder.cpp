@@ -64,10 +64,11 @@ std::string channelName(int channel) {
 
 }  // namespace
 
-Recorder::Recorder(CompositionModel& model, Shell& shell) : model_(model), shell_(shell) {}
+Recorder::Recorder(CompositionModel& model, Shell& shell, ProgramFile& file)
+    : model_(model), shell_(shell), file_(file) {}
 
 void Recorder::beginRecording(int32_t& hundredths) {
-  for (int j = 0; j < 16; ++j) {
+  for (int j = 0; j < kMidiChannels; ++j) {
     recordBuffers[j].clear();
     bufferExists[j] = true;
     recordLengths[j] = 0;
@@ -80,7 +81,7 @@ void Recorder::beginRecording(int32_t& hundredths) {
 }
 
 void Recorder::releaseRecording() {
-  for (int j = 0; j < 16; ++j) {
+  for (int j = 0; j < kMidiChannels; ++j) {
     RecordBuffer().swap(recordBuffers[j]);
     bufferExists[j] = false;
     recordLengths[j] = 0;
@@ -90,7 +91,7 @@ void Recorder::releaseRecording() {
 
 void Recorder::updateDeltas(int32_t hundredths) {
   recordNow = hundredths;
-  for (int j = 0; j < 16; ++j) recordDelta[j] = recordNow - lastRecordTime[j];
+  for (int j = 0; j < kMidiChannels; ++j) recordDelta[j] = recordNow - lastRecordTime[j];
 }
 
 uint32_t Recorder::deltaTicks(int channel) const {
@@ -110,7 +111,7 @@ void Recorder::markRecorded(int channel) {
 }
 
 bool Recorder::recordByte(int channel, uint8_t byte) {
-  if (channel < 0 || channel >= 16 || !bufferExists[channel]) return true;
+  if (channel < 0 || channel >= kMidiChannels || !bufferExists[channel]) return true;
   RecordBuffer& buffer = recordBuffers[channel];
   uint32_t& length = recordLengths[channel];
   if (buffer.size() <= static_cast<size_t>(length) + 1) {
@@ -144,7 +145,7 @@ void Recorder::recordChannelMessage(uint8_t statusBase, int channel, const uint8
 }
 
 void Recorder::recordEvent(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length) {
-  if (channel < 0 || channel >= 16 || !bufferExists[channel]) return;
+  if (channel < 0 || channel >= kMidiChannels || !bufferExists[channel]) return;
   // An event cut short by a memory error is taken out again, so the file
   // written afterwards stays well formed.
   const uint32_t start = recordLengths[channel];
@@ -230,7 +231,7 @@ bool Recorder::writeMidiFile(const std::string& path) {
   const uint8_t trailer = 0x00;
   if (ok) ok = file.write(&trailer, 1);
   if (!ok || !file.commit()) {
-    reportDiskError(shell_, model_.file);
+    reportDiskError(shell_, file_);
     return false;
   }
   return true;
