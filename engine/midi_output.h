@@ -62,6 +62,7 @@ class MidiOutput {
   std::function<void(int16_t outputChoice)> saveOutputChoice;
 
  private:
+  void channelMessage(uint8_t statusBase, int channel, int data1, int data2, int dataBytes);
   void record(uint8_t statusBase, int channel, int length);
   bool openDevice(int16_t present, uint16_t id);
   void finishSwitch();
