@@ -30,12 +30,12 @@ MidiOutput::MidiOutput(CompositionModel& model, Shell& shell, OutputList& output
 
 // --- sending
 
-void MidiOutput::sendMessage(int count) {
+void MidiOutput::sendMessage(int count, MidiMoment at) {
   if (!midiPortPresent && !synthPresent) return;
   // Present but not open yet (before start-up opened the remembered output):
   // nothing to hand the bytes to, dropped like a refused preparation.
   if (!device_ || count <= 0 || count > int(messageBuffer.size())) return;
-  if (!device_->send(messageBuffer.data(), size_t(count), moment)) shell_.beep();
+  if (!device_->send(messageBuffer.data(), size_t(count), at)) shell_.beep();
 }
 
 void MidiOutput::record(uint8_t statusBase, int channel, int length) {
@@ -43,53 +43,59 @@ void MidiOutput::record(uint8_t statusBase, int channel, int length) {
   recorder_->recordChannelMessage(statusBase, channel, recordData.data(), length);
 }
 
-void MidiOutput::noteOn(int channel, int note, int velocity) { channelMessage(0x90, channel, note, velocity, 2); }
-
-void MidiOutput::noteOff(int channel, int note) { channelMessage(0x80, channel, note, 0, 2); }
-
-void MidiOutput::controlChange(int controller, int channel, int value) {
-  // Values live on a 0..32767 scale; MIDI carries their high byte.
-  channelMessage(0xB0, channel, std::clamp(controller, 0, kControllers - 1), std::clamp(value, 0, 32767) >> 8, 2);
+void MidiOutput::noteOn(MidiMoment at, int channel, int note, int velocity) {
+  channelMessage(at, 0x90, channel, note, velocity, 2, Recorded::Yes);
 }
 
-void MidiOutput::programChange(int channel, int program) {
+void MidiOutput::noteOff(MidiMoment at, int channel, int note) {
+  channelMessage(at, 0x80, channel, note, 0, 2, Recorded::Yes);
+}
+
+void MidiOutput::controlChange(MidiMoment at, int controller, int channel, int value, Recorded recorded) {
+  // Values live on a 0..32767 scale; MIDI carries their high byte.
+  channelMessage(at, 0xB0, channel, std::clamp(controller, 0, kControllers - 1), std::clamp(value, 0, 32767) >> 8, 2,
+                 recorded);
+}
+
+void MidiOutput::programChange(MidiMoment at, int channel, int program) {
   if (!model_.sendProgramChange) return;
-  channelMessage(0xC0, channel, program, 0, 1);
+  channelMessage(at, 0xC0, channel, program, 0, 1, Recorded::Yes);
 }
 
 // Every channel message is built here, and whatever a caller hands in, only a
 // channel 0..15 and data bytes 0..127 leave: a byte above 0x7F would be read
 // as the status of another message by every device and file reader.
-void MidiOutput::channelMessage(uint8_t statusBase, int channel, int data1, int data2, int dataBytes) {
+void MidiOutput::channelMessage(MidiMoment at, uint8_t statusBase, int channel, int data1, int data2, int dataBytes,
+                                Recorded recorded) {
   const int k = std::clamp(channel, 0, 15);
   recordData = {uint8_t(std::clamp(data1, 0, 0x7F)), uint8_t(dataBytes > 1 ? std::clamp(data2, 0, 0x7F) : 0)};
   messageBuffer[0] = uint8_t(statusBase + k);
   messageBuffer[1] = recordData[0];
   messageBuffer[2] = recordData[1];
-  sendMessage(1 + dataBytes);
-  record(statusBase, k, dataBytes);
+  sendMessage(1 + dataBytes, at);
+  if (recorded == Recorded::Yes) record(statusBase, k, dataBytes);
 }
 
-void MidiOutput::startMessage() {
+void MidiOutput::startMessage(MidiMoment at) {
   messageBuffer[0] = 0xFA;
-  sendMessage(1);
+  sendMessage(1, at);
 }
 
-void MidiOutput::stopMessage() {
+void MidiOutput::stopMessage(MidiMoment at) {
   messageBuffer[0] = 0xFC;
-  sendMessage(1);
+  sendMessage(1, at);
 }
 
-void MidiOutput::clockMessage() {
+void MidiOutput::clockMessage(MidiMoment at) {
   messageBuffer[0] = 0xF8;
-  sendMessage(1);
+  sendMessage(1, at);
 }
 
-void MidiOutput::sendControllerDefaults() {
+void MidiOutput::sendControllerDefaults(MidiMoment at, Recorded recorded) {
   for (int c = 0; c < kControllers; ++c) {
     const int16_t value = model_.controllerDefaults[c];
     if (value == -1) continue;
-    for (int k = 0; k <= model_.lastResetChannel && k < 16; ++k) controlChange(c, k, value);
+    for (int k = 0; k <= model_.lastResetChannel && k < 16; ++k) controlChange(at, c, k, value, recorded);
   }
 }
 

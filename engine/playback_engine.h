@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/midi_device.h"
 #include "engine/playback_view.h"
 
 namespace sonavine {
@@ -39,20 +40,22 @@ class PlaybackEngine {
   void simulateTick();
   void startTimer();
 
-  void activateTrack(int track);
-  void playUnit(int track, PlaybackView& view);
+  // The sends of these parts go at `at`; the set-up's (prepareTracks,
+  // fastForward, beginPlayback) leave at once.
+  void activateTrack(int track, MidiMoment at);
+  void playUnit(int track, PlaybackView& view, MidiMoment at);
   void sweepDurations();
-  void processDueEvents();
+  void processDueEvents(MidiMoment at);
   void prepareTracks(PlaybackView& view);
   void fastForward(PlaybackView& view);
 
   // --- the play loop in its parts, for the drivers and for tests
   void beginPlayback(PlaybackView& view, bool showGraphCursor, double columnStep);
   // Step a: false when the input ends the play.
-  bool handleInput(PlaybackView& view, PlaybackInput input, int x, int y);
+  bool handleInput(PlaybackView& view, PlaybackInput input, int x, int y, MidiMoment at);
   // Steps b to e of one pass; false once the composition has reached its end.
-  bool pass(PlaybackView& view);
-  void endPlayback(PlaybackView& view);
+  bool pass(PlaybackView& view, MidiMoment at);
+  void endPlayback(PlaybackView& view, MidiMoment at);
 
   // Ticks from now to the first one that can raise a flag (at least 1).
   int64_t ticksUntilSomethingDue() const;

@@ -100,9 +100,9 @@ TEST(SystemOutputs, WithNeitherDeviceTheProgramRunsOnSilently) {
   output.findOutputs();
   output.openRememberedOutput();
   model.controllerDefaults[7] = 1000;
-  output.sendControllerDefaults();
-  output.noteOn(0, 60, 100);
-  output.clockMessage();
+  output.sendControllerDefaults(kNow, Recorded::Yes);
+  output.noteOn(kNow, 0, 60, 100);
+  output.clockMessage(kNow);
   output.selectMidiPort();
   const std::string printed = err.release();
 
