@@ -19,6 +19,8 @@
 #include "engine/playback_engine.h"
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
+#include "loop_editing/loop_editing.h"
+#include "loop_editing/t_boucle.h"
 #if SONAVINE_HAVE_SYSTEM_OUTPUTS
 #include "platform/midi/live_clock.h"
 #include "platform/midi/system_outputs.h"
@@ -51,7 +53,8 @@ struct SonavineApp::Parts : MainServices {
         recorder(model, shell),
         output(std::make_unique<MidiOutput>(model, shell, outputs, &recorder)),
         engine(model, *output, recorder, random),
-        performance{engine, recorder, output.get(), makeProgramClock} {}
+        performance{engine, recorder, output.get(), makeProgramClock},
+        loopEditing{host, model, *output, engine, file, makeProgramClock} {}
 
   QWidget* createWindows(TMain& main) override {
     windows = std::make_unique<CompositionWindows>(host, model, performance, main);
@@ -59,6 +62,7 @@ struct SonavineApp::Parts : MainServices {
     TPrinc& toolbar = windows->toolbar();
     toolbar.loadComposition = [this](const std::string& path) { loadComposition(path); };
     output->setVolumeScroll = [&compo](int position) { compo.showVolume(position); };
+    windows->placing().openLoopEditor = [this](QWidget* parent) { EditLoop(loopEditing, parent); };
     return toolbar.control(kIdMenu);
   }
 
@@ -91,6 +95,7 @@ struct SonavineApp::Parts : MainServices {
   RandomGenerator random;
   PlaybackEngine engine;
   PerformanceParts performance;
+  LoopEditing loopEditing;
   std::unique_ptr<MainFrame> frame;
   std::unique_ptr<CompositionWindows> windows;
 };
@@ -110,7 +115,7 @@ TMain& SonavineApp::mainWindow() { return parts_->frame->client(); }
 
 int SonavineApp::run() {
   start();
-  ScreenshotHook hook(parts_->host, parts_->model, mainWindow());
+  ScreenshotHook hook(parts_->host, parts_->model, mainWindow(), parts_->loopEditing);
   return QApplication::exec();
 }
 

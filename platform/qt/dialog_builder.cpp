@@ -87,6 +87,13 @@ QWidget* makeControl(const ControlTemplate& c, QWidget* parent) {
       return new QScrollBar(Qt::Vertical, parent);
     case ControlKind::PushButton:
       return new QPushButton(QString::fromUtf8(c.text.c_str()), parent);
+    case ControlKind::DefaultPushButton: {
+      auto* button = new QPushButton(QString::fromUtf8(c.text.c_str()), parent);
+      button->setDefault(true);
+      return button;
+    }
+    case ControlKind::OwnerDrawButton:
+      return new QWidget(parent);
     case ControlKind::ListBox: {
       auto* list = new QListWidget(parent);
       list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -126,6 +133,8 @@ std::vector<BuiltControl> buildControls(const DialogTemplate& t, QWidget* dialog
     }
     if (!(c.style & kTabStop) && c.kind != ControlKind::BitButton && c.kind != ControlKind::RadioButton)
       widget->setFocusPolicy(c.kind == ControlKind::Edit ? Qt::ClickFocus : Qt::NoFocus);
+    // Drawn behind the controls it surrounds.
+    if (c.kind == ControlKind::GroupBox) widget->lower();
     built.push_back({c.id, widget});
   }
   return built;

@@ -15,6 +15,8 @@ enum class ControlKind {
   BlackRect,       // static filled black rectangle
   GroupBox,
   PushButton,      // a plain push button (not from the control library)
+  DefaultPushButton,
+  OwnerDrawButton,  // drawn by the dialog: always made by the dialog's own maker
   ListBox,         // single selection, not sorted; notifies double clicks
   Edit,
   RadioButton,     // not automatic: the dialog sets the check mark itself
