@@ -25,8 +25,8 @@ constexpr uint32_t kMaxTempoMicros = 0xFFFFFF;  // what three bytes hold
 // The output layer hands over channels 0..15 only; anything else is a fault
 // of ours, caught in the checked builds and never written past the arrays.
 bool isChannel(int channel) {
-  assert(channel >= 0 && channel < 16);
-  return channel >= 0 && channel < 16;
+  assert(channel >= 0 && channel < kMidiChannels);
+  return channel >= 0 && channel < kMidiChannels;
 }
 
 // Most significant group first, bit 7 set on all but the last byte.
@@ -89,10 +89,11 @@ std::string createTemporaryBeside(const std::string& path) {
 
 }  // namespace
 
-Recorder::Recorder(CompositionModel& model, Shell& shell) : model_(model), shell_(shell) {}
+Recorder::Recorder(CompositionModel& model, Shell& shell, ProgramFile& file)
+    : model_(model), shell_(shell), file_(file) {}
 
 void Recorder::beginRecording(int32_t& hundredths) {
-  for (int j = 0; j < 16; ++j) {
+  for (int j = 0; j < kMidiChannels; ++j) {
     recordBuffers[j].clear();
     bufferExists[j] = true;
     recordLengths[j] = 0;
@@ -105,7 +106,7 @@ void Recorder::beginRecording(int32_t& hundredths) {
 }
 
 void Recorder::releaseRecording() {
-  for (int j = 0; j < 16; ++j) {
+  for (int j = 0; j < kMidiChannels; ++j) {
     RecordBuffer().swap(recordBuffers[j]);
     bufferExists[j] = false;
     recordLengths[j] = 0;
@@ -115,7 +116,7 @@ void Recorder::releaseRecording() {
 
 void Recorder::updateDeltas(int32_t hundredths) {
   recordNow = hundredths;
-  for (int j = 0; j < 16; ++j) recordDelta[j] = recordNow - lastRecordTime[j];
+  for (int j = 0; j < kMidiChannels; ++j) recordDelta[j] = recordNow - lastRecordTime[j];
 }
 
 uint32_t Recorder::deltaTicks(int channel) const {
@@ -235,7 +236,7 @@ bool Recorder::writeMidiFile(const std::string& path) {
   head.insert(head.end(), tempoTrack.begin(), tempoTrack.end());
 
   const std::string temporary = createTemporaryBeside(path);
-  ProgramFile& file = model_.file;
+  ProgramFile& file = file_;
   if (temporary.empty() || !file.open(temporary, ProgramFile::Mode::ReadWrite)) {
     if (!temporary.empty()) std::remove(temporary.c_str());
     shell_.beep();

@@ -9,6 +9,7 @@
 #include "files/configuration_file.h"
 #include "engine/byte_codec.h"
 #include "engine/composition_model.h"
+#include "engine/midi_device.h"
 #include "engine/program_file.h"
 #include "engine/reports.h"
 #include "engine/shell.h"
@@ -22,17 +23,14 @@ constexpr char kTagWithoutFilter[3] = "@@";
 constexpr char kTagEmpty[3] = {0, 0, 0};
 constexpr int kMaxNameLength = 77;
 constexpr int kTrackHeaderBytes = 20;
-constexpr uint16_t kLowestTempo = 1;
-constexpr uint16_t kHighestTempo = 350;
 // 0 is what the value table leaves of a flat one-unit loop.
 constexpr int16_t kLowestUnits = 0;
-constexpr int16_t kHighestUnits = 999;
-constexpr int32_t kDefaultTotalTenths = 1800;
+constexpr int16_t kHighestUnits = kMaxValues - 1;
 // The time prompt's largest answer, 99:99:99:9 carried over: 100:40:39:9.
 constexpr int32_t kLongestTotalTenths = 100 * 36000 + 40 * 600 + 39 * 10 + 9;
-constexpr int16_t kLastChannel = 15;
+constexpr int16_t kLastChannel = kMidiChannels - 1;
 constexpr int16_t kLastProgram = 127;
-constexpr int16_t kLastController = 95;
+constexpr int16_t kLastController = kControllers - 1;
 constexpr int16_t kLowestVelocity = 0;
 constexpr int16_t kHighestVelocity = 127;
 
@@ -149,8 +147,9 @@ bool readTrackSection(CompositionModel& model) {
 
 int16_t normalisedTimeBase(int16_t timeBase) {
   if (timeBase == 0) return 0;
-  const int truncated = timeBase / 24 * 24;
-  return truncated < 48 || truncated > 768 ? int16_t{240} : static_cast<int16_t>(truncated);
+  const int truncated = timeBase / kTimeBaseStep * kTimeBaseStep;
+  return truncated < kLowestTimeBase || truncated > kHighestTimeBase ? kDefaultTimeBase
+                                                                     : static_cast<int16_t>(truncated);
 }
 
 // Values the player divides by or indexes with are brought back into range,
@@ -210,18 +209,6 @@ std::vector<uint8_t> encodeComposition(const CompositionModel& model) {
   w.i32(model.totalTenths);
   return out;
 }
-
-// Restores the arrow cursor however the load ends.
-class WaitCursor {
- public:
-  explicit WaitCursor(Shell& shell) : shell_(shell) { shell_.waitCursor(); }
-  ~WaitCursor() { shell_.arrowCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  Shell& shell_;
-};
 
 }  // namespace
 

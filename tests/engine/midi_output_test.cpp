@@ -76,7 +76,7 @@ TEST_F(MidiOutputTest, EveryMessageKindLeavesWithItsBytesAndMoment) {
 }
 
 TEST_F(MidiOutputTest, OnlyChannelsAndDataBytesInRangeLeaveAndAreRecorded) {
-  Recorder recorder(model, shell);
+  Recorder recorder(model, shell, file);
   MidiOutput out(model, shell, outputs, &recorder);
   outputs.devices = {RecordingOutputList::port()};
   out.findOutputs();
@@ -359,7 +359,7 @@ TEST_F(MidiOutputTest, VolumeReadsAndWritesInStepsOf655) {
 
 TEST_F(MidiOutputTest, ChannelMessagesAreRecordedEvenWithoutADeviceRealTimeOnesAndStopDefaultsNever) {
   startWith({}, 0);
-  Recorder recorder(model, shell);
+  Recorder recorder(model, shell, file);
   MidiOutput recorded(model, shell, outputs, &recorder);
   int32_t hundredths = 0;
   recorder.beginRecording(hundredths);
