@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -67,6 +68,8 @@ QWidget* makeControl(const ControlTemplate& c, QWidget* parent) {
       return new ManualRadioButton(QString::fromUtf8(c.text.c_str()), parent);
     case ControlKind::VerticalScrollBar:
       return new QScrollBar(Qt::Vertical, parent);
+    case ControlKind::PushButton:
+      return new QPushButton(QString::fromUtf8(c.text.c_str()), parent);
     default:
       return makeStatic(c, parent);
   }

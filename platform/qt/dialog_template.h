@@ -16,6 +16,7 @@ enum class ControlKind {
   RadioButton,     // not automatic: the dialog sets the check mark itself
   VerticalScrollBar,
   BitButton,       // from the control library
+  PushButton,      // the system's own push button
 };
 
 // Style bits of a control, as the template names them.
