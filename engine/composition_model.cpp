@@ -154,6 +154,12 @@ void CompositionModel::releaseComposition() {
   for (TrackEventList& list : tracks) list = {};
 }
 
+int16_t CompositionModel::firstFreeSlot() const {
+  for (int slot = 0; slot < kSlots; ++slot)
+    if (!slots[slot].loop) return static_cast<int16_t>(slot);
+  return -1;
+}
+
 void CompositionModel::newLoop() {
   LoopRecord loop;
   std::strcpy(loop.name, "Loop");

@@ -104,6 +104,8 @@ class CompositionModel {
 
   // Fills working copy 0 with a new loop, as the toolbar's new-loop command does.
   void newLoop();
+  // The first slot (0 to 99) holding no loop, or -1 when all are taken.
+  int16_t firstFreeSlot() const;
 
   // Creates a zero-filled block; false (after reporting the memory problem)
   // when the allocation fails. Used by the loaders too.

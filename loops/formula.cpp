@@ -113,9 +113,19 @@ void rebuildFormulaText(LoopRecord& loop) {
   std::memcpy(loop.formulaText, text.data(), text.size());
 }
 
+// From the stored tokens, since an unfinished formula can be kept: "Y +"
+// must reopen wanting an operand. Complete formulas give 1 and 1.
 FormulaEntryFlags FormulaEntryFlags::forLoop(const LoopRecord& loop) {
-  if (tokenCount(loop.lastToken) == 0) return {};
-  return {1, 1};
+  const int count = tokenCount(loop.lastToken);
+  if (count == 0) return {};
+  FormulaEntryFlags flags;
+  const TokenClass last = classOf(loop.tokens[count - 1]);
+  flags.operandLast = last == TokenClass::Operand || last == TokenClass::ClosingBracket ? 1 : 0;
+  for (int i = 0; i < count; ++i) {
+    if (loop.tokens[i] == kOpenBracket) flags.bracketClosed = 0;
+    if (loop.tokens[i] == kCloseBracket) flags.bracketClosed = 1;
+  }
+  return flags;
 }
 
 bool FormulaEntryFlags::buttonEnabled(int16_t code) const {

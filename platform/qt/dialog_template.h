@@ -12,11 +12,16 @@ enum class ControlKind {
   Text,            // static text
   GrayRect,        // static filled grey rectangle
   BlackFrame,      // static black outline
+  BlackRect,       // static filled black rectangle
+  GroupBox,
+  PushButton,      // a plain push button (not from the control library)
+  DefaultPushButton,
+  OwnerDrawButton,  // drawn by the dialog: always made by the dialog's own maker
+  ListBox,         // single selection, not sorted; notifies double clicks
   Edit,
   RadioButton,     // not automatic: the dialog sets the check mark itself
   VerticalScrollBar,
   BitButton,       // from the control library
-  PushButton,      // the system's own push button
 };
 
 // Style bits of a control, as the template names them.
