@@ -1,6 +1,7 @@
 #include "engine/recorder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -18,6 +19,13 @@ namespace {
 constexpr uint32_t kGrowStep = 1024;
 constexpr int kMaxEventBytes = 5 + 1 + 2;  // delta, status, two data bytes
 constexpr uint32_t kMaxTempoMicros = 0xFFFFFF;  // what three bytes hold
+
+// The output layer hands over channels 0..15 only; anything else is a fault
+// of ours, caught in the checked builds and never written past the arrays.
+bool isChannel(int channel) {
+  assert(channel >= 0 && channel < kMidiChannels);
+  return channel >= 0 && channel < kMidiChannels;
+}
 
 // Most significant group first, bit 7 set on all but the last byte.
 int encodeVarLen(uint32_t value, uint8_t out[5]) {
@@ -95,6 +103,7 @@ void Recorder::updateDeltas(int32_t hundredths) {
 }
 
 uint32_t Recorder::deltaTicks(int channel) const {
+  if (!isChannel(channel)) return 0;
   const int64_t delta = recordDelta[channel];
   if (delta == 0) return 0;
   // 64-bit: the 32-bit product wraps for gaps of a few minutes.
@@ -104,6 +113,7 @@ uint32_t Recorder::deltaTicks(int channel) const {
 }
 
 void Recorder::markRecorded(int channel) {
+  if (!isChannel(channel)) return;
   if (recordDelta[channel] != 0) {
     lastRecordTime[channel] = recordNow;
     recordDelta[channel] = 0;
@@ -111,7 +121,7 @@ void Recorder::markRecorded(int channel) {
 }
 
 bool Recorder::recordByte(int channel, uint8_t byte) {
-  if (channel < 0 || channel >= kMidiChannels || !bufferExists[channel]) return true;
+  if (!isChannel(channel) || !bufferExists[channel]) return true;
   RecordBuffer& buffer = recordBuffers[channel];
   uint32_t& length = recordLengths[channel];
   if (buffer.size() <= static_cast<size_t>(length) + 1) {
@@ -145,7 +155,7 @@ void Recorder::recordChannelMessage(uint8_t statusBase, int channel, const uint8
 }
 
 void Recorder::recordEvent(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length) {
-  if (channel < 0 || channel >= kMidiChannels || !bufferExists[channel]) return;
+  if (!isChannel(channel) || !bufferExists[channel]) return;
   // An event cut short by a memory error is taken out again, so the file
   // written afterwards stays well formed.
   const uint32_t start = recordLengths[channel];
