@@ -1,0 +1,25 @@
+#pragma once
+// Notes an output was left sounding: for every channel and note, the note ons
+// that no note off (or note on of velocity 0) answered. Empty when every note
+// was switched off.
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace sonavine::testing {
+
+inline std::map<std::pair<int, int>, int> soundingNotes(const std::vector<std::vector<uint8_t>>& messages) {
+  std::map<std::pair<int, int>, int> on;
+  for (const std::vector<uint8_t>& m : messages) {
+    const int kind = m[0] & 0xF0;
+    if ((kind != 0x90 && kind != 0x80) || m.size() < 3) continue;
+    int& count = on[{m[0] & 0x0F, m[1]}];
+    count += kind == 0x90 && m[2] > 0 ? 1 : -1;
+  }
+  std::erase_if(on, [](const auto& entry) { return entry.second == 0; });
+  return on;
+}
+
+}  // namespace sonavine::testing
