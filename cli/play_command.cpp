@@ -74,7 +74,7 @@ int playCommand(CommandArgs args, std::ostream&, std::ostream& err) {
   model.outputChoice = o.outputChoice;
   performance.output.openRememberedOutput();
   if (!performance.output.isOpen()) return 1;
-  performance.output.sendControllerDefaults();
+  performance.output.sendControllerDefaults(kNow, Recorded::Yes);
 
   performance.startFrom(o.from);
   LiveClock clock;

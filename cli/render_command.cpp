@@ -109,7 +109,7 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
     performance.output.findOutputs();
     session.model.outputChoice = 0;
     performance.output.openRememberedOutput();
-    performance.output.sendControllerDefaults();
+    performance.output.sendControllerDefaults(kNow, Recorded::Yes);
   }
   performance.startFrom(o.from);
   HeadlessView view;

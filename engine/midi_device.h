@@ -15,6 +15,9 @@ namespace sonavine {
 // The moment a message was meant for, in nanoseconds on CLOCK_MONOTONIC.
 // 0 means "as soon as possible" (messages sent from dialogs, not from a play).
 using MidiMoment = int64_t;
+constexpr MidiMoment kNow = 0;
+
+inline constexpr int kMidiChannels = 16;
 
 enum class OutputTechnology { Synth, MidiPort, Other };
 

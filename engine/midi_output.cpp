@@ -28,12 +28,12 @@ MidiOutput::MidiOutput(CompositionModel& model, Shell& shell, OutputList& output
 
 // --- sending
 
-void MidiOutput::sendMessage(int count) {
+void MidiOutput::sendMessage(int count, MidiMoment at) {
   if (!midiPortPresent && !synthPresent) return;
   // Present but not open yet (before start-up opened the remembered output):
   // nothing to hand the bytes to, dropped like a refused preparation.
   if (!device_ || count <= 0 || count > int(messageBuffer.size())) return;
-  if (!device_->send(messageBuffer.data(), size_t(count), moment)) shell_.beep();
+  if (!device_->send(messageBuffer.data(), size_t(count), at)) shell_.beep();
 }
 
 void MidiOutput::record(uint8_t statusBase, int channel, int length) {
@@ -41,64 +41,65 @@ void MidiOutput::record(uint8_t statusBase, int channel, int length) {
   recorder_->recordChannelMessage(statusBase, channel, recordData.data(), length);
 }
 
-void MidiOutput::noteOn(int channel, int note, int velocity) {
+void MidiOutput::noteOn(MidiMoment at, int channel, int note, int velocity) {
   messageBuffer[0] = uint8_t(0x90 + channel);
   messageBuffer[1] = uint8_t(note);
   messageBuffer[2] = uint8_t(velocity);
-  sendMessage(3);
+  sendMessage(3, at);
   recordData = {uint8_t(note), uint8_t(velocity)};
   record(0x90, channel, 2);
 }
 
-void MidiOutput::noteOff(int channel, int note) {
+void MidiOutput::noteOff(MidiMoment at, int channel, int note) {
   messageBuffer[0] = uint8_t(0x80 + channel);
   messageBuffer[1] = uint8_t(note);
   messageBuffer[2] = 0;
-  sendMessage(3);
+  sendMessage(3, at);
   recordData = {uint8_t(note), 0};
   record(0x80, channel, 2);
 }
 
-void MidiOutput::controlChange(int controller, int channel, int value) {
+void MidiOutput::controlChange(MidiMoment at, int controller, int channel, int value, Recorded recorded) {
   // Values live on a 0..32767 scale; MIDI carries their high byte.
   const uint8_t data = uint8_t(value >> 8);
   messageBuffer[0] = uint8_t(0xB0 + channel);
   messageBuffer[1] = uint8_t(controller);
   messageBuffer[2] = data;
-  sendMessage(3);
+  sendMessage(3, at);
+  if (recorded == Recorded::No) return;
   recordData = {uint8_t(controller), data};
   record(0xB0, channel, 2);
 }
 
-void MidiOutput::programChange(int channel, int program) {
+void MidiOutput::programChange(MidiMoment at, int channel, int program) {
   if (!model_.sendProgramChange) return;
   messageBuffer[0] = uint8_t(0xC0 + channel);
   messageBuffer[1] = uint8_t(program);
-  sendMessage(2);
+  sendMessage(2, at);
   recordData = {uint8_t(program), 0};
   record(0xC0, channel, 1);
 }
 
-void MidiOutput::startMessage() {
+void MidiOutput::startMessage(MidiMoment at) {
   messageBuffer[0] = 0xFA;
-  sendMessage(1);
+  sendMessage(1, at);
 }
 
-void MidiOutput::stopMessage() {
+void MidiOutput::stopMessage(MidiMoment at) {
   messageBuffer[0] = 0xFC;
-  sendMessage(1);
+  sendMessage(1, at);
 }
 
-void MidiOutput::clockMessage() {
+void MidiOutput::clockMessage(MidiMoment at) {
   messageBuffer[0] = 0xF8;
-  sendMessage(1);
+  sendMessage(1, at);
 }
 
-void MidiOutput::sendControllerDefaults() {
+void MidiOutput::sendControllerDefaults(MidiMoment at, Recorded recorded) {
   for (int c = 0; c < kControllers; ++c) {
     const int16_t value = model_.controllerDefaults[c];
     if (value == -1) continue;
-    for (int k = 0; k <= model_.lastResetChannel && k < 16; ++k) controlChange(c, k, value);
+    for (int k = 0; k <= model_.lastResetChannel && k < kMidiChannels; ++k) controlChange(at, c, k, value, recorded);
   }
 }
 
@@ -150,32 +151,33 @@ void MidiOutput::closeOutput() { device_.reset(); }
 void MidiOutput::finishSwitch() {
   if (checkMenu) checkMenu(model_.outputChoice == 0, model_.outputChoice == 1);
   if (saveOutputChoice) saveOutputChoice(model_.outputChoice);
-  shell_.arrowCursor();
 }
 
 void MidiOutput::selectInternalOutput() {
   if (model_.outputChoice != 1) return;
-  shell_.waitCursor();
-  closeOutput();
-  if (openDevice(synthPresent, synthId)) {
-    model_.outputChoice = 0;
-  } else {
-    synthPresent = 0;
-    inform(shell_, kSynthUnavailable, MessageIcon::Information);
-    if (openDevice(midiPortPresent, midiPortId)) {
-      model_.outputChoice = 1;
+  {
+    WaitCursor busy(shell_);
+    closeOutput();
+    if (openDevice(synthPresent, synthId)) {
+      model_.outputChoice = 0;
     } else {
-      midiPortPresent = 0;
-      inform(shell_, kPortUnavailableFromInternal, MessageIcon::Error);
+      synthPresent = 0;
+      inform(shell_, kSynthUnavailable, MessageIcon::Information);
+      if (openDevice(midiPortPresent, midiPortId)) {
+        model_.outputChoice = 1;
+      } else {
+        midiPortPresent = 0;
+        inform(shell_, kPortUnavailableFromInternal, MessageIcon::Error);
+      }
     }
+    finishSwitch();
   }
-  finishSwitch();
   refreshVolume();
 }
 
 void MidiOutput::selectMidiPort() {
   if (model_.outputChoice == 0) {
-    shell_.waitCursor();
+    WaitCursor busy(shell_);
     closeOutput();
     if (openDevice(midiPortPresent, midiPortId)) {
       model_.outputChoice = 1;

@@ -17,6 +17,9 @@ class CompositionModel;
 class Recorder;
 class Shell;
 
+// Whether a message also goes to the recording, when one is running.
+enum class Recorded { Yes, No };
+
 class MidiOutput {
  public:
   MidiOutput(CompositionModel& model, Shell& shell, OutputList& outputs, Recorder* recorder);
@@ -29,15 +32,19 @@ class MidiOutput {
   std::array<uint8_t, 16> messageBuffer{};
   std::array<uint8_t, 2> recordData{};
 
-  void sendMessage(int count);
-  void noteOn(int channel, int note, int velocity);
-  void noteOff(int channel, int note);
-  void controlChange(int controller, int channel, int value);
-  void programChange(int channel, int program);
-  void startMessage();
-  void stopMessage();
-  void clockMessage();
-  void sendControllerDefaults();
+  // Every send names the moment its message is meant for (kNow from dialogs
+  // and set-up, the tick's moment from the play loop).
+  void sendMessage(int count, MidiMoment at);
+  void noteOn(MidiMoment at, int channel, int note, int velocity);
+  void noteOff(MidiMoment at, int channel, int note);
+  void controlChange(MidiMoment at, int controller, int channel, int value, Recorded recorded = Recorded::Yes);
+  void programChange(MidiMoment at, int channel, int program);
+  void startMessage(MidiMoment at);
+  void stopMessage(MidiMoment at);
+  void clockMessage(MidiMoment at);
+  // The stored controller values over the reset channels; a stop sends them
+  // Recorded::No, as they are not part of the performance.
+  void sendControllerDefaults(MidiMoment at, Recorded recorded);
 
   void findOutputs();
   void selectInternalOutput();
@@ -51,10 +58,6 @@ class MidiOutput {
   // close and the next open is the device list's business.
   void closeOutput();
   bool isOpen() const { return device_ != nullptr; }
-
-  // The moment the next messages are meant for; the play loop sets it before
-  // each pass, 0 means "now".
-  MidiMoment moment = 0;
 
   // Wiring to the windows and the configuration file; each may stay empty.
   std::function<void(bool internalChecked, bool portChecked)> checkMenu;

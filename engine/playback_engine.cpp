@@ -27,43 +27,48 @@ bool isNotes(const LoopRecord& loop) { return loop.valueKind == kNotes; }
 
 }  // namespace
 
-PlaybackEngine::PlaybackEngine(CompositionModel& model, MidiOutput& output, Recorder& recorder,
+PlaybackEngine::PlaybackEngine(CompositionModel& model, Shell& shell, MidiOutput& output, Recorder& recorder,
                                RandomGenerator& random)
-    : model_(model), output_(output), recorder_(recorder), random_(random) {}
+    : model_(model), shell_(shell), output_(output), recorder_(recorder), random_(random) {}
 
 // --- the tick
 
-// The per-track count and the tenth: all that the fast-forward needs.
-void PlaybackEngine::simulateTick() {
+// The one place the tick counters move: n ticks at once, of which only the
+// last may raise a flag (the callers make sure of it). The fast-forward
+// counts only the tracks and the tenth.
+void PlaybackEngine::advance(int64_t n, bool playClocks) {
   for (TrackPlayState& ps : model_.playStates) {
     if (!ps.active) continue;
-    const uint16_t old = ps.msCounter++;
+    const auto old = static_cast<uint16_t>(ps.msCounter + n - 1);
+    ps.msCounter = static_cast<uint16_t>(old + 1);
     if (old >= ps.unitDuration) {
       ps.msCounter = 0;
       ps.unitDue = 1;
     }
   }
-  if (++tenthTicks == 100) {
+  tenthTicks = static_cast<int16_t>(tenthTicks + n);
+  if (tenthTicks == 100) {
     tenthTicks = 0;
     tenthDue = 1;
   }
-}
-
-void PlaybackEngine::timerTick() {
+  if (!playClocks) return;
   // The hundredths advance before the tenth in the tick's order; neither
   // reads the other, so counting the tenth first changes nothing.
-  simulateTick();
-  if (++hundredthTicks == 10) {
-    ++hundredths;
-    hundredthTicks = 0;
-  }
+  const int64_t h = hundredthTicks + n;
+  hundredths += static_cast<int32_t>(h / 10);
+  hundredthTicks = static_cast<int16_t>(h % 10);
   if (model_.playingComposition && model_.sendClock) {
-    if (++clockTicks == clockIntervalMs) {
+    clockTicks = static_cast<uint16_t>(clockTicks + n);
+    if (clockTicks == clockIntervalMs) {
       clockDue = 1;
       clockTicks = 0;
     }
   }
 }
+
+void PlaybackEngine::simulateTick() { advance(1, false); }
+
+void PlaybackEngine::timerTick() { advance(1, true); }
 
 void PlaybackEngine::startTimer() {
   hundredthTicks = 0;
@@ -92,13 +97,7 @@ int64_t PlaybackEngine::ticksUntilSomethingDue() const {
 
 void PlaybackEngine::skipTicks(int64_t n) {
   if (n <= 0) return;
-  for (TrackPlayState& ps : model_.playStates)
-    if (ps.active) ps.msCounter = static_cast<uint16_t>(ps.msCounter + n);
-  const int64_t h = hundredthTicks + n;
-  hundredths += static_cast<int32_t>(h / 10);
-  hundredthTicks = static_cast<int16_t>(h % 10);
-  tenthTicks = static_cast<int16_t>(tenthTicks + n);
-  if (model_.playingComposition && model_.sendClock) clockTicks = static_cast<uint16_t>(clockTicks + n);
+  advance(n, true);
   // The skipped passes found nothing due; all they did was refresh the
   // recording deltas, and only a tenth's events are recorded before the
   // next pass refreshes them itself.
@@ -112,39 +111,16 @@ void PlaybackEngine::skipThenTick(int64_t n) {
     return;
   }
   // Both in one sweep over the tracks: this is the offline render's hot path.
-  for (TrackPlayState& ps : model_.playStates) {
-    if (!ps.active) continue;
-    const auto old = static_cast<uint16_t>(ps.msCounter + n);
-    ps.msCounter = static_cast<uint16_t>(old + 1);
-    if (old >= ps.unitDuration) {
-      ps.msCounter = 0;
-      ps.unitDue = 1;
-    }
-  }
-  const int64_t h = hundredthTicks + n + 1;
-  hundredths += static_cast<int32_t>(h / 10);
-  hundredthTicks = static_cast<int16_t>(h % 10);
-  tenthTicks = static_cast<int16_t>(tenthTicks + n + 1);
-  if (tenthTicks == 100) {
-    tenthTicks = 0;
-    tenthDue = 1;
-  }
-  if (model_.playingComposition && model_.sendClock) {
-    clockTicks = static_cast<uint16_t>(clockTicks + n + 1);
-    if (clockTicks == clockIntervalMs) {
-      clockDue = 1;
-      clockTicks = 0;
-    }
-  }
+  advance(n + 1, true);
 }
 
 // --- tracks
 
-void PlaybackEngine::activateTrack(int t) {
+void PlaybackEngine::activateTrack(int t, MidiMoment at) {
   const LoopRecord& loop = model_.workingLoops[t];
   TrackPlayState& ps = model_.playStates[t];
   ps.position = 0;
-  if (isNotes(loop)) output_.programChange(loop.channel, loop.program);
+  if (isNotes(loop)) output_.programChange(at, loop.channel, loop.program);
   const auto start = static_cast<uint16_t>(millis(loop.unitTimeStart));
   ps.unitDuration = start;
   ps.sweptDuration = static_cast<int16_t>(start);
@@ -185,7 +161,7 @@ void PlaybackEngine::drawGraphLine(PlaybackView& view, bool shown) {
   if (graphX_ >= 0) view.setGraphCursor(static_cast<int>(std::trunc(graphX_)), shown);
 }
 
-void PlaybackEngine::playUnit(int t, PlaybackView& view) {
+void PlaybackEngine::playUnit(int t, PlaybackView& view, MidiMoment at) {
   const LoopRecord& loop = model_.workingLoops[t];
   const NotesFilter& filter = model_.workingFilters[t];
   TrackPlayState& ps = model_.playStates[t];
@@ -202,14 +178,14 @@ void PlaybackEngine::playUnit(int t, PlaybackView& view) {
       else
         v -= random_.below(loop.randomSpace + 1);
       // A Control value is held on 0..32767; 0..127 would only ever send data 0.
-      v = isNotes(loop) ? std::clamp(v, 0, 127) : std::clamp(v, 0, 32767);
+      v = std::clamp(v, 0, isNotes(loop) ? kHighestNote : kHighestControlValue);
     }
     if (!isNotes(loop)) {
-      output_.controlChange(loop.controller, loop.channel, v);
+      output_.controlChange(at, loop.controller, loop.channel, v);
       ps.lastValue = static_cast<int16_t>(v);
     } else {
-      v = std::clamp(v, 0, 127);  // only a damaged record gets here out of range
-      if (ps.soundingNote != -1) output_.noteOff(loop.channel, ps.soundingNote);
+      v = std::clamp(v, 0, kHighestNote);  // only a damaged record gets here out of range
+      if (ps.soundingNote != -1) output_.noteOff(at, loop.channel, ps.soundingNote);
       int note = v;
       if (!filter.allowed[v]) {
         note = -1;
@@ -220,14 +196,14 @@ void PlaybackEngine::playUnit(int t, PlaybackView& view) {
               break;
             }
         } else {
-          for (int n = v + 1; n <= std::min<int>(loop.highValue, 127); ++n)
+          for (int n = v + 1; n <= std::min<int>(loop.highValue, kHighestNote); ++n)
             if (filter.allowed[n]) {
               note = n;
               break;
             }
         }
       }
-      if (note != -1) output_.noteOn(loop.channel, note, ps.velocity);
+      if (note != -1) output_.noteOn(at, loop.channel, note, ps.velocity);
       ps.soundingNote = static_cast<int16_t>(note);
     }
   }
@@ -258,18 +234,18 @@ void PlaybackEngine::sweepDurations() {
 
 // --- events
 
-void PlaybackEngine::processDueEvents() {
+void PlaybackEngine::processDueEvents(MidiMoment at) {
   for (int t = 0; t < kTracks; ++t) {
     TrackPlayState& ps = model_.playStates[t];
     if (ps.nextEventIndex == -1 || ps.nextEventTime > model_.playPosition) continue;
     if (ps.soundingNote != -1) {
-      output_.noteOff(model_.workingLoops[t].channel, ps.soundingNote);
+      output_.noteOff(at, model_.workingLoops[t].channel, ps.soundingNote);
       ps.soundingNote = -1;
     }
     if (model_.readEvent(t, ps.nextEventIndex)) {
       const int16_t code = model_.currentEvent.code;
       if (code >= 0 && code < kSilenceCode) {
-        if (model_.loadLoop(code, t)) activateTrack(t);
+        if (model_.loadLoop(code, t)) activateTrack(t, at);
       } else if (code == kSilenceCode) {
         ps.active = 0;
       } else if (code >= kFirstSyncCode && code <= kLastSyncCode) {
@@ -326,14 +302,14 @@ void PlaybackEngine::prepareTracks(PlaybackView& view) {
     }
     if (preceding >= 0 && model_.readEvent(t, preceding)) {
       const int16_t code = model_.currentEvent.code;
-      if (code >= 0 && code < kSilenceCode && model_.loadLoop(code, t)) activateTrack(t);
+      if (code >= 0 && code < kSilenceCode && model_.loadLoop(code, t)) activateTrack(t, kNow);
     }
     view.setTrackLight(t, true);
   }
 }
 
 void PlaybackEngine::fastForward(PlaybackView& view) {
-  model_.shell.waitCursor();
+  WaitCursor busy(shell_);
   model_.promptTime = model_.playPosition;
   model_.playPosition = EventTime{};
   prepareTracks(view);
@@ -345,7 +321,7 @@ void PlaybackEngine::fastForward(PlaybackView& view) {
       tenthDue = 0;
       advanceOneTenth(model_.playPosition);
       reached = model_.playPosition >= model_.promptTime;
-      processDueEvents();
+      processDueEvents(kNow);
       sweepDurations();
     }
     for (int t = 0; t < kTracks; ++t) {
@@ -356,7 +332,6 @@ void PlaybackEngine::fastForward(PlaybackView& view) {
       }
     }
   }
-  model_.shell.arrowCursor();
 }
 
 // --- the play loop
@@ -368,7 +343,7 @@ void PlaybackEngine::beginPlayback(PlaybackView& view, bool showGraphCursor, dou
   cursorPixel_ = model_.cursorX;
   pixelsPerTenth_ = model_.totalTenths > 0 ? kTimeLinePixels / static_cast<double>(model_.totalTenths) : 0;
   if (!model_.playingComposition) {
-    activateTrack(0);
+    activateTrack(0, kNow);
     if (graphMode_) {
       graphX_ = (model_.playStates[0].position - 1) * columnStep_;
       drawGraphLine(view, true);
@@ -379,11 +354,11 @@ void PlaybackEngine::beginPlayback(PlaybackView& view, bool showGraphCursor, dou
     prepareTracks(view);
   }
   startTimer();
-  if (model_.sendStart) output_.startMessage();
+  if (model_.sendStart) output_.startMessage(kNow);
   view.resetPlayTimeDisplay();
 }
 
-bool PlaybackEngine::handleInput(PlaybackView& view, PlaybackInput input, int x, int y) {
+bool PlaybackEngine::handleInput(PlaybackView& view, PlaybackInput input, int x, int y, MidiMoment at) {
   switch (input) {
     case PlaybackInput::None:
       return true;
@@ -395,7 +370,7 @@ bool PlaybackEngine::handleInput(PlaybackView& view, PlaybackInput input, int x,
       return true;
     case PlaybackInput::PianoRelease:
       if (graphMode_ && model_.pianoNote != -1) {
-        output_.noteOff(model_.workingLoops[0].channel, model_.pianoNote);
+        output_.noteOff(at, model_.workingLoops[0].channel, model_.pianoNote);
         model_.pianoNote = -1;
       }
       return true;
@@ -403,12 +378,12 @@ bool PlaybackEngine::handleInput(PlaybackView& view, PlaybackInput input, int x,
   return true;
 }
 
-bool PlaybackEngine::pass(PlaybackView& view) {
+bool PlaybackEngine::pass(PlaybackView& view, MidiMoment at) {
   bool goOn = true;
   const bool composition = model_.playingComposition != 0;
   if (composition && clockDue && model_.sendClock) {
     clockDue = 0;
-    output_.clockMessage();
+    output_.clockMessage(at);
   }
   if (tenthDue) {
     tenthDue = 0;
@@ -421,43 +396,40 @@ bool PlaybackEngine::pass(PlaybackView& view) {
         moveTimeLine(model_, pixel);  // the time follows the pixel, and may fall back a tenth
         view.drawTimeLine(pixel);
       }
-      processDueEvents();
+      processDueEvents(at);
     }
     sweepDurations();
   }
   if (recorder_.recording) recorder_.updateDeltas(hundredths);
   for (int t = 0; t < kTracks; ++t) {
     const TrackPlayState& ps = model_.playStates[t];
-    if (ps.active && ps.unitDue) playUnit(t, view);
+    if (ps.active && ps.unitDue) playUnit(t, view, at);
   }
   return goOn;
 }
 
-void PlaybackEngine::endPlayback(PlaybackView& view) {
+void PlaybackEngine::endPlayback(PlaybackView& view, MidiMoment at) {
   if (graphMode_) drawGraphLine(view, false);
-  if (model_.sendStop) output_.stopMessage();
+  if (model_.sendStop) output_.stopMessage(at);
   for (int t = 0; t < kTracks; ++t) {
     TrackPlayState& ps = model_.playStates[t];
-    if (ps.soundingNote != -1) output_.noteOff(model_.workingLoops[t].channel, ps.soundingNote);
+    if (ps.soundingNote != -1) output_.noteOff(at, model_.workingLoops[t].channel, ps.soundingNote);
     ps.soundingNote = -1;
     ps.active = 0;
     ps.unitDue = 0;
   }
-  const int16_t wasRecording = recorder_.recording;
-  recorder_.recording = 0;
-  output_.sendControllerDefaults();
-  recorder_.recording = wasRecording;
+  output_.sendControllerDefaults(at, Recorded::No);
   graphMode_ = false;
 }
 
 void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool showGraphCursor, double columnStep) {
-  output_.moment = 0;  // the set-up's messages (fast-forward, Start) leave at once
   beginPlayback(view, showGraphCursor, columnStep);
   clock.start();
   const int64_t poll = clock.pollTicks();
   int64_t done = 0;
   int64_t lastPoll = 0;
   int64_t k = ticksUntilSomethingDue();  // ticks from `done` to the next that can raise a flag
+  MidiMoment at = kNow;                  // the moment of the tick `done`, once one has passed
   bool playing = true;
   while (playing) {
     int64_t target = done + k;
@@ -474,26 +446,25 @@ void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool show
       }
       skipThenTick(k - 1);
       done += k;
-      output_.moment = clock.momentOf(done);
-      playing = pass(view);
+      at = clock.momentOf(done);
+      playing = pass(view, at);
       k = ticksUntilSomethingDue();
     }
     // Input is looked at on every wake; a wake of its own comes only when
     // nothing else woke the loop for `poll` ticks.
     if (playing && poll > 0) {
       lastPoll = done;
-      output_.moment = clock.momentOf(done);
+      at = clock.momentOf(done);
       int x = 0;
       int y = 0;
       const PlaybackInput input = view.pollInput(x, y);
-      playing = handleInput(view, input, x, y);
+      playing = handleInput(view, input, x, y, at);
       // The tear-down's note offs go with the deltas of this moment.
       if (!playing && recorder_.recording) recorder_.updateDeltas(hundredths);
       k = ticksUntilSomethingDue();
     }
   }
-  endPlayback(view);
-  output_.moment = 0;  // what dialogs send afterwards is meant for now
+  endPlayback(view, at);
 }
 
 }  // namespace sonavine

@@ -1,12 +1,14 @@
 #pragma once
 // The playback engine: the 1 ms tick (counting only) and the play loop that
 // turns the tracks' working loops into MIDI. One instance, owned by the
-// application; it works on the model, sends through the output, records
-// through the recorder and draws from the one random sequence, all held by
-// reference. It holds no clock: runPlayback is driven by a PlayClock.
+// application; it works on the model, shows the wait cursor through the
+// shell, sends through the output, records through the recorder and draws
+// from the one random sequence, all held by reference. It holds no clock:
+// runPlayback is driven by a PlayClock.
 
 #include <cstdint>
 
+#include "engine/midi_device.h"
 #include "engine/playback_view.h"
 
 namespace sonavine {
@@ -16,10 +18,12 @@ class MidiOutput;
 class PlayClock;
 class RandomGenerator;
 class Recorder;
+class Shell;
 
 class PlaybackEngine {
  public:
-  PlaybackEngine(CompositionModel& model, MidiOutput& output, Recorder& recorder, RandomGenerator& random);
+  PlaybackEngine(CompositionModel& model, Shell& shell, MidiOutput& output, Recorder& recorder,
+                 RandomGenerator& random);
 
   // --- clock state, written by the tick and cleared by the play loop
   int16_t tenthTicks = 0;
@@ -39,20 +43,22 @@ class PlaybackEngine {
   void simulateTick();
   void startTimer();
 
-  void activateTrack(int track);
-  void playUnit(int track, PlaybackView& view);
+  // The sends of these parts go at `at`; the set-up's (prepareTracks,
+  // fastForward, beginPlayback) leave at once.
+  void activateTrack(int track, MidiMoment at);
+  void playUnit(int track, PlaybackView& view, MidiMoment at);
   void sweepDurations();
-  void processDueEvents();
+  void processDueEvents(MidiMoment at);
   void prepareTracks(PlaybackView& view);
   void fastForward(PlaybackView& view);
 
   // --- the play loop in its parts, for the drivers and for tests
   void beginPlayback(PlaybackView& view, bool showGraphCursor, double columnStep);
   // Step a: false when the input ends the play.
-  bool handleInput(PlaybackView& view, PlaybackInput input, int x, int y);
+  bool handleInput(PlaybackView& view, PlaybackInput input, int x, int y, MidiMoment at);
   // Steps b to e of one pass; false once the composition has reached its end.
-  bool pass(PlaybackView& view);
-  void endPlayback(PlaybackView& view);
+  bool pass(PlaybackView& view, MidiMoment at);
+  void endPlayback(PlaybackView& view, MidiMoment at);
 
   // Ticks from now to the first one that can raise a flag (at least 1).
   int64_t ticksUntilSomethingDue() const;
@@ -62,10 +68,12 @@ class PlaybackEngine {
   void skipThenTick(int64_t n);
 
  private:
+  void advance(int64_t ticks, bool playClocks);
   void stepPosition(int track, bool graph);
   void drawGraphLine(PlaybackView& view, bool shown);
 
   CompositionModel& model_;
+  Shell& shell_;
   MidiOutput& output_;
   Recorder& recorder_;
   RandomGenerator& random_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/midi/diagnostic_log.h"
 #include "platform/midi/monotonic_clock.h"
 
 namespace sonavine {
@@ -22,6 +23,23 @@ void configure(fluid_settings_t* settings) {
   setenv("JACK_NO_START_SERVER", "1", 0);
 }
 
+// The first driver of the list that starts, made by start; nullptr when none.
+template <typename Start>
+fluid_audio_driver_t* firstDriver(fluid_settings_t* settings, const std::vector<std::string>& drivers, Start start) {
+  for (const std::string& name : drivers) {
+    if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) {
+      logFormat("synthesiser", "audio driver \"%s\": not built into this FluidSynth", name.c_str());
+      continue;
+    }
+    if (fluid_audio_driver_t* driver = start(settings)) {
+      logFormat("synthesiser", "playing through the audio driver \"%s\"", name.c_str());
+      return driver;
+    }
+    logFormat("synthesiser", "audio driver \"%s\": did not start", name.c_str());
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::unique_ptr<FluidSynthDevice> FluidSynthDevice::open(const std::string& soundfont,
@@ -35,23 +53,21 @@ std::unique_ptr<FluidSynthDevice> FluidSynthDevice::open(const std::string& soun
   fluid_settings_getnum(settings, "synth.sample-rate", &rate);
   d->mapping_ = FrameMapping(uint32_t(rate));
   configure(settings);
-  for (const std::string& name : drivers) {
-    if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) continue;  // not built in
-    d->driver_ = new_fluid_audio_driver2(settings, &FluidSynthDevice::render, d.get());
-    if (d->driver_) return d;
-  }
+  d->driver_ = firstDriver(settings, drivers, [&](fluid_settings_t* s) {
+    return new_fluid_audio_driver2(s, &FluidSynthDevice::render, d.get());
+  });
+  if (d->driver_) return d;
   // A driver that cannot call us back (the file driver) pulls from the
   // synthesiser itself: messages are then played at once, from the sender.
+  logLine("synthesiser", "no audio driver calls back: trying them unscheduled");
   d->schedule_.reset();
   d->synth_ = FluidSynthSynth::create(soundfont, rate, false);
   if (!d->synth_) return nullptr;
   settings = d->synth_->settings();
   configure(settings);
-  for (const std::string& name : drivers) {
-    if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) continue;
-    d->driver_ = new_fluid_audio_driver(settings, d->synth_->synth());
-    if (d->driver_) return d;
-  }
+  d->driver_ = firstDriver(settings, drivers, [&](fluid_settings_t* s) { return new_fluid_audio_driver(s, d->synth_->synth()); });
+  if (d->driver_) return d;
+  logLine("synthesiser", "no audio driver started: the internal synthesiser is not available");
   return nullptr;
 }
 

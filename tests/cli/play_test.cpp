@@ -88,7 +88,7 @@ TEST_F(PlayCommandTest, ThePortHearsTheOfflinePerformance) {
   PlaybackRig rig;
   loadComposition(rig.model, "song.son", nullptr);
   freshControllerDefaults(rig.model);
-  rig.output.sendControllerDefaults();
+  rig.output.sendControllerDefaults(kNow, Recorded::Yes);
   rig.playComposition(rig.model.totalTenths);
   const std::vector<Bytes> expected = rig.outputs.bytes();
   const std::vector<Bytes> heard = dumped(expected.back());

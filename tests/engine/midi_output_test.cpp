@@ -51,20 +51,17 @@ class MidiOutputTest : public ::testing::Test {
 
 TEST_F(MidiOutputTest, EveryMessageKindLeavesWithItsBytesAndMoment) {
   startWith({RecordingOutputList::port()}, 1);
-  output.moment = 1000;
-  output.noteOn(3, 60, 100);
-  output.noteOff(3, 60);
-  output.moment = 2000;
-  output.controlChange(7, 15, 32767);
-  output.controlChange(7, 0, 255);
-  output.controlChange(7, 0, 256);
-  output.programChange(2, 5);
+  output.noteOn(1000, 3, 60, 100);
+  output.noteOff(1000, 3, 60);
+  output.controlChange(2000, 7, 15, 32767);
+  output.controlChange(2000, 7, 0, 255);
+  output.controlChange(2000, 7, 0, 256);
+  output.programChange(2000, 2, 5);
   model.sendProgramChange = 0;
-  output.programChange(2, 6);  // flag off: nothing leaves
-  output.moment = 0;
-  output.startMessage();
-  output.stopMessage();
-  output.clockMessage();
+  output.programChange(2000, 2, 6);  // flag off: nothing leaves
+  output.startMessage(kNow);
+  output.stopMessage(kNow);
+  output.clockMessage(kNow);
 
   const std::vector<Bytes> expected = {
       {0x93, 60, 100}, {0x83, 60, 0}, {0xBF, 7, 127}, {0xB0, 7, 0}, {0xB0, 7, 1},
@@ -80,7 +77,7 @@ TEST_F(MidiOutputTest, ControllerDefaultsGoControllerMajorOverAllChannels) {
   startWith({RecordingOutputList::synth()}, 0);
   model.controllerDefaults[7] = 100 << 8;
   model.controllerDefaults[1] = 0;
-  output.sendControllerDefaults();
+  output.sendControllerDefaults(kNow, Recorded::Yes);
 
   std::vector<Bytes> expected;
   for (int k = 0; k < 16; ++k) expected.push_back({uint8_t(0xB0 + k), 1, 0});
@@ -93,12 +90,12 @@ TEST_F(MidiOutputTest, WithoutADeviceNothingIsSentAndNothingBeeps) {
                        std::vector<testing::TestDeviceSetup>{{"mapper", OutputTechnology::Other}}}) {
     startWith(devices, 0);
     model.controllerDefaults[7] = 1000;
-    output.noteOn(0, 60, 127);
-    output.controlChange(1, 0, 1000);
-    output.programChange(0, 1);
-    output.startMessage();
-    output.clockMessage();
-    output.sendControllerDefaults();
+    output.noteOn(kNow, 0, 60, 127);
+    output.controlChange(kNow, 1, 0, 1000);
+    output.programChange(kNow, 0, 1);
+    output.startMessage(kNow);
+    output.clockMessage(kNow);
+    output.sendControllerDefaults(kNow, Recorded::Yes);
     EXPECT_TRUE(outputs.messages.empty());
     EXPECT_TRUE(outputs.opens.empty());
     EXPECT_EQ(shell.beeps, 0);
@@ -109,8 +106,8 @@ TEST_F(MidiOutputTest, WithoutADeviceNothingIsSentAndNothingBeeps) {
 TEST_F(MidiOutputTest, ARefusedSendBeepsAndIsDropped) {
   startWith({RecordingOutputList::port()}, 1);
   outputs.devices[0].refuseSends = true;
-  output.noteOn(0, 60, 127);
-  output.clockMessage();
+  output.noteOn(kNow, 0, 60, 127);
+  output.clockMessage(kNow);
   EXPECT_EQ(shell.beeps, 2);
   EXPECT_TRUE(outputs.messages.empty());
 }
@@ -200,7 +197,7 @@ TEST_F(MidiOutputTest, SwitchingClosesTheOpenDeviceFirstAndChoosingTheCurrentOut
   EXPECT_EQ(saved, std::vector<int16_t>{1});
   EXPECT_EQ(output.volumeAvailable, 0);
 
-  output.noteOn(0, 1, 2);
+  output.noteOn(kNow, 0, 1, 2);
   EXPECT_EQ(outputs.messages.back().device, 1u);
 
   // Already the MIDI port: only the volume state is refreshed.
@@ -267,7 +264,7 @@ TEST_P(MidiOutputFallback, FallsBackToTheOtherDeviceAndRemembersTheFailure) {
     }
   }
   outputs.messages.clear();
-  output.noteOn(0, 60, 1);
+  output.noteOn(kNow, 0, 60, 1);
   EXPECT_EQ(outputs.messages.size(), (c.synthFails && c.portFails) ? 0u : 1u);
 }
 
@@ -317,21 +314,24 @@ TEST_F(MidiOutputTest, VolumeReadsAndWritesInStepsOf655) {
   EXPECT_EQ(scroll.size(), 2u);
 }
 
-TEST_F(MidiOutputTest, ChannelMessagesAreRecordedEvenWithoutADeviceAndRealTimeOnesNever) {
+TEST_F(MidiOutputTest, ChannelMessagesAreRecordedEvenWithoutADeviceRealTimeOnesAndStopDefaultsNever) {
   startWith({}, 0);
-  Recorder recorder(model, shell);
+  Recorder recorder(model, shell, file);
   MidiOutput recorded(model, shell, outputs, &recorder);
   int32_t hundredths = 0;
   recorder.beginRecording(hundredths);
-  recorded.noteOn(2, 60, 100);
-  recorded.noteOff(2, 60);
-  recorded.controlChange(7, 2, 256);
-  recorded.programChange(2, 5);
+  recorded.noteOn(kNow, 2, 60, 100);
+  recorded.noteOff(kNow, 2, 60);
+  recorded.controlChange(kNow, 7, 2, 256);
+  recorded.programChange(kNow, 2, 5);
   model.sendProgramChange = 0;
-  recorded.programChange(2, 6);
-  recorded.startMessage();
-  recorded.clockMessage();
-  recorded.stopMessage();
+  recorded.programChange(kNow, 2, 6);
+  recorded.startMessage(kNow);
+  recorded.clockMessage(kNow);
+  recorded.stopMessage(kNow);
+  model.controllerDefaults[7] = 1000;
+  model.lastResetChannel = 15;
+  recorded.sendControllerDefaults(kNow, Recorded::No);  // as at a stop: sent, never recorded
 
   const Bytes expected = {0x00, 0x92, 60, 100, 0x00, 0x82, 60, 0, 0x00, 0xB2, 7, 1, 0x00, 0xC2, 5};
   ASSERT_EQ(recorder.recordLengths[2], expected.size());

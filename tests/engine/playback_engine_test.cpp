@@ -21,12 +21,10 @@ class PlaybackEngineTest : public ::testing::Test, protected testing::PlaybackRi
   void startTrack0(const LoopShape& shape, const NotesFilter& filter = NotesFilter::allAllowed()) {
     model.workingLoops[0] = makeLoop(shape);
     model.workingFilters[0] = filter;
-    engine.activateTrack(0);
+    engine.activateTrack(0, kNow);
   }
-  // For scripted input: the play has reached that millisecond.
-  bool atMs(int64_t ms) const { return output.moment >= ms * 1'000'000; }
   void playUnits(int n) {
-    for (int i = 0; i < n; ++i) engine.playUnit(0, view);
+    for (int i = 0; i < n; ++i) engine.playUnit(0, view, kNow);
   }
 };
 
@@ -102,7 +100,7 @@ TEST_F(PlaybackEngineTest, FilterSearchesTowardsThePreviousNote) {
     model.playStates[0].soundingNote = static_cast<int16_t>(c.previous);
     std::vector<int> got;
     for (size_t i = 0; i < c.values.size(); ++i) {
-      engine.playUnit(0, view);
+      engine.playUnit(0, view, kNow);
       got.push_back(model.playStates[0].soundingNote);
     }
     EXPECT_EQ(got, c.notes);
@@ -114,7 +112,7 @@ TEST_F(PlaybackEngineTest, OutOfRangeValuesAreClamped) {
   startTrack0({.values = {32767, 0}, .valueKind = kControl, .randomSpace = 32767});
   std::vector<int> data;
   for (int i = 0; i < 200; ++i) {
-    engine.playUnit(0, view);
+    engine.playUnit(0, view, kNow);
     EXPECT_LE(model.playStates[0].lastValue, 32767);
     EXPECT_GE(model.playStates[0].lastValue, 0);
   }
@@ -143,7 +141,7 @@ TEST_F(PlaybackEngineTest, SweepRunsOnePastEachEndAndRandomTimeLengthens) {
   startTrack0({.unitTime = 5, .randomTime = 3});
   std::set<int> durations;
   for (int i = 0; i < 100; ++i) {
-    engine.playUnit(0, view);
+    engine.playUnit(0, view, kNow);
     durations.insert(model.playStates[0].unitDuration);
   }
   EXPECT_GT(durations.size(), 5u);
@@ -203,7 +201,7 @@ TEST_F(PlaybackEngineTest, SyncTopWithPlayingAndIdleTracks) {
   model.playPosition = tenthsToTime(30);
   model.playStates[0].nextEventIndex = model.tracks[0].lastEventIndex;
   model.playStates[0].nextEventTime = tenthsToTime(30);
-  engine.processDueEvents();
+  engine.processDueEvents(kNow);
   const TrackPlayState& t0 = model.playStates[0];
   EXPECT_EQ(t0.active, 1);
   EXPECT_EQ(t0.unitDuration, 77);
@@ -225,14 +223,14 @@ TEST_F(PlaybackEngineTest, StopTearDownWithAndWithoutRecording) {
   for (bool record : {false, true}) {
     SCOPED_TRACE(record);
     outputs.messages.clear();
-    view.input = [&](int&, int&) { return atMs(240) ? PlaybackInput::Stop : PlaybackInput::None; };
+    OfflineClock clock(4);
+    view.input = [&](int&, int&) { return clock.now() >= 240 ? PlaybackInput::Stop : PlaybackInput::None; };
     model.totalTenths = 1800;
     model.totalTime = tenthsToTime(1800);
     model.playingComposition = 1;
     model.playPosition = {};
     model.cursorX = 0;
     if (record) recorder.beginRecording(engine.hundredths);
-    OfflineClock clock(4);
     engine.runPlayback(view, clock);
     const auto all = outputs.bytes();
     ASSERT_EQ(all.size(), 2u + 1 + 1 + 16);  // program, note, Stop, note off, 16 defaults
@@ -244,7 +242,7 @@ TEST_F(PlaybackEngineTest, StopTearDownWithAndWithoutRecording) {
     EXPECT_EQ(model.playStates[0].soundingNote, -1);
     EXPECT_EQ(model.playStates[0].active, 0);
     if (record) {
-      EXPECT_EQ(recorder.recording, 1);  // restored after the defaults
+      EXPECT_EQ(recorder.recording, 1);  // the defaults left it on
       const auto& buf = recorder.recordBuffers[3];
       const Bytes ch3(buf.begin(), buf.begin() + recorder.recordLengths[3]);
       // The program change is recorded in the pass of tick 100 with the deltas
@@ -361,12 +359,13 @@ TEST_F(PlaybackEngineTest, SkippedTicksGiveTheSamePerformanceAsOnePassPerTick) {
   plain.model.playingComposition = 1;
   plain.recorder.beginRecording(plain.engine.hundredths);
   plain.engine.beginPlayback(plain.view, false, 0);
+  MidiMoment at = kNow;
   for (int64_t tick = 1;; ++tick) {
     plain.engine.timerTick();
-    plain.output.moment = tick * 1'000'000;
-    if (!plain.engine.pass(plain.view)) break;
+    at = tick * 1'000'000;
+    if (!plain.engine.pass(plain.view, at)) break;
   }
-  plain.engine.endPlayback(plain.view);
+  plain.engine.endPlayback(plain.view, at);
   ASSERT_EQ(plain.outputs.messages.size(), skipped.size());
   for (size_t i = 0; i < skipped.size(); ++i) {
     EXPECT_EQ(plain.outputs.messages[i].bytes, skipped[i].bytes) << i;
@@ -379,20 +378,20 @@ TEST_F(PlaybackEngineTest, GraphModeCursorAndPiano) {
   model.workingLoops[0] = makeLoop({.values = {60, 61, 62, 63}});
   model.pianoNote = 70;
   int step = 0;
+  OfflineClock clock(4);  // the input is polled at every tick that has come, in ms
   view.input = [&](int& x, int& y) {
-    if (step == 0 && atMs(8)) {
+    if (step == 0 && clock.now() >= 8) {
       ++step;
       x = 12;
       y = 34;
       return PlaybackInput::PianoPress;
     }
-    if (step == 1 && atMs(12)) {
+    if (step == 1 && clock.now() >= 12) {
       ++step;
       return PlaybackInput::PianoRelease;
     }
-    return atMs(264) ? PlaybackInput::Stop : PlaybackInput::None;  // after 6 units of 51 ms
+    return clock.now() >= 264 ? PlaybackInput::Stop : PlaybackInput::None;  // after 6 units of 51 ms
   };
-  OfflineClock clock(4);
   engine.runPlayback(view, clock, true, 10.0);
   // The line stands where the next unit will be; it leaves the graph while
   // the restart is pending, and is erased at the end.

@@ -89,20 +89,20 @@ TEST_F(JackPortTest, EveryMessageKindArrivesWithItsBytesInTheOrderSent) {
   connect("Sonavine:MIDI out");
 
   MidiOutput& out = real.output;
-  out.noteOn(0, 60, 100);
-  out.noteOff(0, 60);
-  out.controlChange(7, 3, 32767);
-  out.controlChange(7, 3, 255);
-  out.controlChange(7, 3, 256);
-  out.programChange(9, 5);
+  out.noteOn(kNow, 0, 60, 100);
+  out.noteOff(kNow, 0, 60);
+  out.controlChange(kNow, 7, 3, 32767);
+  out.controlChange(kNow, 7, 3, 255);
+  out.controlChange(kNow, 7, 3, 256);
+  out.programChange(kNow, 9, 5);
   real.model.sendProgramChange = 0;
-  out.programChange(9, 6);
-  out.startMessage();
-  out.stopMessage();
-  out.clockMessage();
+  out.programChange(kNow, 9, 6);
+  out.startMessage(kNow);
+  out.stopMessage(kNow);
+  out.clockMessage(kNow);
   real.model.controllerDefaults[1] = 0;
   real.model.controllerDefaults[7] = 100 << 8;
-  out.sendControllerDefaults();
+  out.sendControllerDefaults(kNow, Recorded::Yes);
 
   std::vector<std::vector<uint8_t>> expected = {{0x90, 60, 100}, {0x80, 60, 0}, {0xB3, 7, 127}, {0xB3, 7, 0},
                                                 {0xB3, 7, 1},    {0xC9, 5},     {0xFA},        {0xFC},
@@ -162,7 +162,7 @@ TEST_F(JackPortTest, AFailingSynthesiserFallsBackToTheMidiPort) {
   EXPECT_EQ(real.output.volumeAvailable, 0);
 
   connect("Sonavine:MIDI out");
-  real.output.noteOn(2, 64, 90);
+  real.output.noteOn(kNow, 2, 64, 90);
   const std::vector<DumpedEvent> events = dumped(1);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].bytes, (std::vector<uint8_t>{0x92, 64, 90}));
@@ -193,7 +193,7 @@ TEST_F(JackPortTest, AMidiPortGoneAtOpenFallsBackToTheSynthesiserWithItsVolume) 
   real.output.refreshVolume();
   EXPECT_EQ(real.model.volumePercent, 37);
   EXPECT_EQ(scroll, (std::vector<int>{0, 63}));
-  real.output.noteOn(0, 60, 100);
+  real.output.noteOn(kNow, 0, 60, 100);
   EXPECT_EQ(real.shell.beeps, 0);
 }
 }  // namespace

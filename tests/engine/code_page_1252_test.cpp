@@ -1,0 +1,56 @@
+#include "engine/code_page_1252.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace sonavine {
+namespace {
+
+// Pairs that convert both ways.
+TEST(CodePage1252Test, BothWays) {
+  const struct {
+    std::string bytes, utf8;
+  } cases[] = {
+      {"Loop 1", "Loop 1"},
+      {"\x80", "\xE2\x82\xAC"},                   // euro sign
+      {"\x8A\x9A\x8C\x9C\x9F", "ŠšŒœŸ"},
+      {"\x85\x96\x97\x99", "…–—™"},
+      {"\x93\x94\x91\x92", "“”‘’"},
+      {"\xE9t\xE9 \xE0 No\xEBl", "été à Noël"},  // Latin-1 half
+      {"\xA0\xFF", "\xC2\xA0ÿ"},
+      {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},  // undefined: C1 controls
+      {std::string("a\0b", 3), std::string("a\0b", 3)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cp1252ToUtf8(c.bytes), c.utf8) << c.utf8;
+    EXPECT_EQ(utf8ToCp1252(c.utf8), c.bytes) << c.utf8;
+  }
+}
+
+TEST(CodePage1252Test, EveryByteSurvivesARoundTrip) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(all)), all);
+}
+
+// Characters the page lacks and malformed UTF-8: one '?' each, the rest kept.
+TEST(CodePage1252Test, WhatThePageLacksBecomesAQuestionMark) {
+  const struct {
+    std::string utf8, bytes;
+  } cases[] = {
+      {"\xC2\x80", "?"},               // U+0080 is not byte 0x80
+      {"\xC5\x81\xC3\xB3" "d\xC5\xBA", "?\xF3" "d?"},  // Łódź
+      {"\xE6\x97\xA5", "?"},           // a CJK character
+      {"\xF0\x9F\x8E\xB5!", "?!"},     // outside the basic plane
+      {"a\x80z", "a?z"},               // stray continuation byte
+      {"a\xE2\x82", "a??"},            // truncated sequence
+      {"\xC0\xAF", "??"},              // overlong '/'
+      {"\xED\xA0\x80", "???"},         // surrogate
+      {"\xFF", "?"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8ToCp1252(c.utf8), c.bytes) << c.utf8;
+}
+
+}  // namespace
+}  // namespace sonavine
