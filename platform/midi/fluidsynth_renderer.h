@@ -16,6 +16,10 @@ namespace sonavine {
 
 class FluidSynthRenderer : public MidiDevice {
  public:
+  // The most sound data a WAV file gets: about 1 h 41 min of 44.1 kHz stereo,
+  // well inside the format's 32-bit sizes. Rendering stops there.
+  static constexpr uint64_t kMaxWavDataBytes = uint64_t{1} << 30;
+
   // nullptr when the soundfont does not load.
   static std::unique_ptr<FluidSynthRenderer> create(const std::string& soundfont, uint32_t sampleRate = 44100);
 
@@ -27,9 +31,14 @@ class FluidSynthRenderer : public MidiDevice {
   uint32_t volume() const override;
   void setVolume(uint32_t volume) override;
 
-  // Renders until the moment's frame, or a number of further frames.
+  // Renders until the moment's frame, or a number of further frames; never
+  // past the WAV file's limit.
   void renderUntil(MidiMoment moment);
   void renderFrames(size_t frames);
+  // The limit was reached: what comes later is not rendered.
+  bool full() const { return full_; }
+  // Lets a test reach the limit with a short render.
+  uint64_t maxWavDataBytes = kMaxWavDataBytes;
 
   // Interleaved left/right samples, about -1..1.
   const std::vector<float>& samples() const { return samples_; }
@@ -45,6 +54,7 @@ class FluidSynthRenderer : public MidiDevice {
   std::vector<float> samples_;
   uint32_t rate_ = 44100;
   MidiMoment origin_ = 0;
+  bool full_ = false;
 };
 
 }  // namespace sonavine

@@ -11,6 +11,7 @@
 #include "engine/program_file.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/odd_files.h"
 
 namespace sonavine {
 namespace {
@@ -219,6 +220,20 @@ TEST_F(ConfigurationTest, FileThatCannotBeCreatedIsAFileError) {
   const int16_t choice = 1;
   config.configWrite(kOutputChoiceOffset, &choice, sizeof choice);
   EXPECT_EQ(shell.texts(), (std::vector<std::string>{"File error ", "Disk or file error "}));
+}
+
+// A FIFO in the file's place never holds the program: every operation
+// returns, says that it failed, and leaves the FIFO where it was.
+TEST_F(ConfigurationTest, AFifoInItsPlaceNeverHoldsTheProgram) {
+  ASSERT_TRUE(testing::makeOddFile(testing::OddFile::Fifo, kFileName));
+  config.readConfiguration();
+  EXPECT_FALSE(shell.messages.empty());
+  shell.clear();
+  char path[kPathBytes] = {};
+  EXPECT_FALSE(config.configRead(kPathOffset, path, kPathBytes));
+  EXPECT_FALSE(shell.messages.empty());
+  EXPECT_TRUE(fs::is_fifo(kFileName));
+  EXPECT_FALSE(file.isOpen());
 }
 
 TEST_F(ConfigurationTest, WriteThatNeverReachesTheDiskIsReported) {
