@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <map>
-#include <regex>
 
 #include "files/composition_file.h"
 #include "files/configuration_file.h"
