@@ -50,9 +50,9 @@ struct SonavineApp::Parts : MainServices {
   Parts(Shell& shell, ButtonFactory createButton)
       : model(shell, file),
         host{nullptr, createButton, shell},
-        recorder(model, shell),
+        recorder(model, shell, file),
         output(std::make_unique<MidiOutput>(model, shell, outputs, &recorder)),
-        engine(model, *output, recorder, random),
+        engine(model, shell, *output, recorder, random),
         performance{engine, recorder, output.get(), makeProgramClock},
         loopEditing{host, model, *output, engine, file, makeProgramClock} {}
 

@@ -309,9 +309,8 @@ void TCompo::nameAndWriteMidiFile() {
   }
   if (QuesNom(host_, name, "Name of the MIDI file", 8) && name[0] != '\0') {
     lastMidiFileName_ = normaliseFileName(name) + ".MID";
-    host_.shell.waitCursor();
+    WaitCursor busy(host_.shell);
     parts_.recorder.writeMidiFile(lastMidiFileName_);
-    host_.shell.arrowCursor();
   }
   parts_.recorder.releaseRecording();
 }

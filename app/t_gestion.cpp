@@ -90,7 +90,7 @@ void TGestion::deleteLoop() {
       host.shell.message({"Destroy this loop ?", name, MessageIcon::Question, MessageButtons::YesNo, MessageOwner::Dialog});
   setEnabled(true);
   if (answer != MessageAnswer::Yes) return;
-  host.shell.waitCursor();
+  WaitCursor busy(host.shell);
   delete list()->takeItem(list()->currentRow());
   model_.slots[slot] = {};
   bool removed = false;
@@ -108,7 +108,6 @@ void TGestion::deleteLoop() {
   }
   placing_.forgetLoop(slot);
   if (removed) compo_.refreshComposition();
-  host.shell.arrowCursor();
 }
 
 }  // namespace sonavine

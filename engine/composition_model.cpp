@@ -134,7 +134,7 @@ void CompositionModel::initComposition() {
     workingFilters[t] = NotesFilter::allAllowed();
     tracks[t] = {};
     playStates[t].nextEventIndex = -1;
-    playStates[t].velocity = 127;
+    playStates[t].velocity = kDefaultVelocity;
   }
   playPosition = {};
 }
@@ -144,7 +144,7 @@ void CompositionModel::clearComposition() {
   for (int t = 0; t < kTracks; ++t) {
     workingFilters[t] = NotesFilter::allAllowed();
     tracks[t] = {};
-    playStates[t].velocity = 127;
+    playStates[t].velocity = kDefaultVelocity;
   }
 }
 

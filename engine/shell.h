@@ -40,4 +40,16 @@ class Shell {
   virtual void requestRestart() = 0;
 };
 
+// The wait cursor for a scope: the arrow comes back however the scope ends.
+class WaitCursor {
+ public:
+  explicit WaitCursor(Shell& shell) : shell_(shell) { shell_.waitCursor(); }
+  ~WaitCursor() { shell_.arrowCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  Shell& shell_;
+};
+
 }  // namespace sonavine

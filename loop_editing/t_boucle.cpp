@@ -121,7 +121,7 @@ void TBoucle::FillForm() {
   control(kProgram)->setEnabled(notes);
   control(kController)->setEnabled(!notes);
   enablePlay(l.lastToken >= 0);
-  maxValue_ = notes ? 127 : 32767;
+  maxValue_ = notes ? kHighestNote : kHighestControlValue;
   showFormula();
   static_cast<QAbstractButton*>(control(kNotesKind))->setChecked(notes);
   static_cast<QAbstractButton*>(control(kControlKind))->setChecked(!notes);
@@ -175,7 +175,7 @@ void TBoucle::CollectForm() {
     static_cast<QLineEdit*>(control(id))->setText(QString::fromStdString(writeReal5(*field)));
   }
 
-  collect(kUnits, l.units, 1, 999);
+  collect(kUnits, l.units, 1, kMaxValues - 1);
 
   int16_t low = clampTo(number(kLowValue), 0, maxValue_);
   int16_t high = clampTo(number(kHighValue), 0, maxValue_);

@@ -272,7 +272,7 @@ double EvaluateFormula(const int16_t* tokens, int16_t lastToken, double y, doubl
 }
 
 void ComputeValueTable(LoopRecord& loop, Shell& shell) {
-  shell.waitCursor();
+  WaitCursor busy(shell);
 
   // A damaged record may bring any units; the table has room for 0..999.
   const int n = std::clamp<int>(loop.units, 0, kMaxValues - 1);
@@ -318,7 +318,6 @@ void ComputeValueTable(LoopRecord& loop, Shell& shell) {
   }
 
   StretchValues(loop);
-  shell.arrowCursor();
 }
 
 void StretchValues(LoopRecord& loop) {

@@ -108,10 +108,10 @@ struct Arrangement {
   CompositionModel model{shell, file};
   DialogHost host{nullptr, libraryButtons(), shell};
   RecordingOutputList outputs{{RecordingOutputList::synth()}};
-  Recorder recorder{model, shell};
+  Recorder recorder{model, shell, file};
   MidiOutput output{model, shell, outputs, &recorder};
   RandomGenerator random;
-  PlaybackEngine engine{model, output, recorder, random};
+  PlaybackEngine engine{model, shell, output, recorder, random};
   PerformanceParts parts{engine, recorder, &output, [] { return std::make_unique<OfflineClock>(8); }};
   ArrangementServices services{*this};
   std::unique_ptr<CompositionWindows> windows;
