@@ -7,6 +7,7 @@
 #include "engine/composition_model.h"
 #include "loop_editing/t_boucle.h"
 #include "loop_editing/t_filtre.h"
+#include "loop_editing/t_graph.h"
 #include "prompts/ques_nom.h"
 #include "prompts/ques_num.h"
 #include "prompts/ques_time.h"
@@ -43,6 +44,15 @@ ScreenshotHook::ScreenshotHook(DialogHost& host, CompositionModel& model, TMain&
         model.workingFilters[0].allowed[note] = step != 1 && step != 3 && step != 6 && step != 8 && step != 10;
       }
       EditNotesFilter(loopEditing, &main);
+    } else if (name == "FEN_GRAPH") {
+      // sinZ x Y with a random space, so that the band shows.
+      model.newLoop();
+      LoopRecord& loop = model.workingLoops[0];
+      for (int16_t code : {kTokenSinZ, kTokenTimes, kTokenY}) appendToken(loop, code, host.shell);
+      loop.yFrom = 100;
+      loop.randomSpace = 5;
+      ComputeValueTable(loop, host.shell);
+      ShowVisualSounds(loopEditing, &main);
     } else if (name == "MENU") {
       main.showMainMenu();
     }

@@ -17,6 +17,7 @@
 #include "loop_editing/fit_captions.h"
 #include "loop_editing/loop_names.h"
 #include "loop_editing/t_filtre.h"
+#include "loop_editing/t_graph.h"
 #include "platform/qt/decimal_text.h"
 #include "platform/qt/playback_input_filter.h"
 #include "platform/qt/pump_messages.h"
@@ -282,7 +283,13 @@ void TBoucle::play() {
   if (button) button->setProperty("lit", false);
 }
 
-void TBoucle::visualSounds() {}
+void TBoucle::visualSounds() {
+  Shell& shell = editing_.host.shell;
+  if (!CheckFormula(loop(), shell)) return;
+  CollectForm();
+  ComputeValueTable(loop(), shell);
+  ShowVisualSounds(editing_, this);
+}
 
 void TBoucle::filter() {
   CollectForm();
