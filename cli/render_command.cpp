@@ -2,6 +2,8 @@
 // the whole composition on the virtual clock from a fresh program start,
 // recorded into a MIDI file as the composition window records it.
 
+#include <sys/stat.h>
+
 #include <ostream>
 #include <string>
 
@@ -40,6 +42,24 @@ class RendererOutputs : public OutputList {
 
 // Seconds of sound after the last message, for the releases to ring out.
 constexpr size_t kTailSeconds = 2;
+// How often, in virtual milliseconds, the render asks whether to go on.
+constexpr int64_t kPollTicks = 1000;
+
+// Ends the play once nothing more can come of it: the recording stopped
+// (at its size limit, or for want of memory) and the WAV, if any, is full.
+// Until then nothing stops it, so the file is what the whole play records.
+class RenderView : public HeadlessView {
+ public:
+  RenderView(const Recorder& recorder, const FluidSynthRenderer* renderer) : recorder_(recorder), renderer_(renderer) {}
+  PlaybackInput pollInput(int&, int&) override {
+    const bool done = !recorder_.recording && (!renderer_ || renderer_->full());
+    return done ? PlaybackInput::Stop : PlaybackInput::None;
+  }
+
+ private:
+  const Recorder& recorder_;
+  const FluidSynthRenderer* renderer_;
+};
 
 struct RenderOptions {
   std::string composition;
@@ -81,11 +101,36 @@ int parse(CommandArgs args, RenderOptions& o, std::ostream& err) {
   return 0;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A target is replaced whole at the end of the render: it must be a regular
+// file (or none yet), and neither the composition nor the other target.
+bool targetRefused(const std::string& target, const std::string& composition, const std::string& other,
+                   std::ostream& err) {
+  struct stat st {};
+  const char* why = nullptr;
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    why = "is not a regular file";
+  else if (sameFile(target, composition))
+    why = "is the composition itself";
+  else if (!other.empty() && sameFile(target, other))
+    why = "is both the MIDI and the WAV file";
+  if (why) err << "quivelda-cli: \"" << target << "\" " << why << "\n";
+  return why != nullptr;
+}
+
 }  // namespace
 
 int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
   RenderOptions o;
   if (const int code = parse(args, o, err)) return code;
+  if (targetRefused(o.midiFile, o.composition, o.wavFile, err) ||
+      (!o.wavFile.empty() && targetRefused(o.wavFile, o.composition, "", err)))
+    return 1;
   CliSession session(err);
   if (!session.load(o.composition)) return 1;
 
@@ -112,8 +157,8 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
     performance.output.sendControllerDefaults(kNow, Recorded::Yes);
   }
   performance.startFrom(o.from);
-  HeadlessView view;
-  OfflineClock clock;
+  RenderView view(performance.recorder, renderer.get());
+  OfflineClock clock(kPollTicks);
   performance.play(view, clock, true);
   const bool midiWritten = performance.recorder.writeMidiFile(o.midiFile);
   performance.recorder.releaseRecording();
@@ -127,6 +172,10 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
     renderer->renderFrames(kTailSeconds * renderer->sampleRate());
     if (!renderer->writeWav(o.wavFile)) {
       err << "quivelda-cli: cannot write the WAV file \"" << o.wavFile << "\"\n";
+      return 1;
+    }
+    if (renderer->full()) {
+      err << "quivelda-cli: the WAV file \"" << o.wavFile << "\" stops at its limit of 1 GiB\n";
       return 1;
     }
   }

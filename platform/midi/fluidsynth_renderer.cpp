@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/byte_codec.h"
-#include "engine/program_file.h"
+#include "engine/safe_write.h"
 
 namespace sonavine {
 
 namespace {
 constexpr size_t kWavHeaderBytes = 44;
+constexpr size_t kBytesPerFrame = 4;  // two 16-bit samples
+static_assert(FluidSynthRenderer::kMaxWavDataBytes + kWavHeaderBytes < INT32_MAX);
 }
 
 std::unique_ptr<FluidSynthRenderer> FluidSynthRenderer::create(const std::string& soundfont, uint32_t sampleRate) {
@@ -19,40 +22,52 @@ std::unique_ptr<FluidSynthRenderer> FluidSynthRenderer::create(const std::string
   r->rate_ = sampleRate;
   r->synth_ = FluidSynthSynth::create(soundfont, sampleRate);
   if (!r->synth_) return nullptr;
+  r->schedule_ = std::make_unique<SynthSchedule>(*r->synth_);
+  r->mapping_ = FrameMapping(sampleRate);
+  r->mapping_.follow(0, 0);
   return r;
 }
 
 bool FluidSynthRenderer::send(const uint8_t* bytes, size_t count, MidiMoment moment) {
   if (moment) renderUntil(moment);
-  return synth_->apply(bytes, count);
+  if (schedule_->push(bytes, count, moment)) return true;
+  // Full: everything queued is due at the next block, this message too.
+  schedule_->applyQueued();
+  return schedule_->push(bytes, count, moment);
 }
 
 void FluidSynthRenderer::renderUntil(MidiMoment moment) {
-  const MidiMoment since = moment - origin_;
-  if (since <= 0) return;
-  const size_t target = size_t(since / 1000 * rate_ / 1000000);
-  if (target > frames()) renderFrames(target - frames());
+  if (moment <= 0) return;
+  const size_t blockStart = size_t(mapping_.frameOf(moment)) / SynthSchedule::kBlock * SynthSchedule::kBlock;
+  if (blockStart > frames()) renderFrames(blockStart - frames());
 }
 
 void FluidSynthRenderer::renderFrames(size_t count) {
-  const size_t start = samples_.size();
-  samples_.resize(start + 2 * count);
-  // FluidSynth renders in blocks; interleaved stereo straight into the buffer.
-  constexpr size_t kBlock = 4096;
+  const size_t most = std::min(maxWavDataBytes, kMaxWavDataBytes) / kBytesPerFrame;
+  const size_t room = most > frames() ? most - frames() : 0;
+  if (count > room) {
+    count = room;
+    full_ = true;
+  }
+  const size_t start = frames();
+  samples_.resize(samples_.size() + 2 * count);
+  constexpr size_t kChunk = 4096;
   for (size_t done = 0; done < count;) {
-    const size_t n = std::min(kBlock, count - done);
-    float* out = samples_.data() + start + 2 * done;
-    fluid_synth_write_float(synth_->synth(), int(n), out, 0, 2, out, 1, 2);
+    const size_t n = std::min(kChunk, count - done);
+    float* out = samples_.data() + 2 * (start + done);
+    schedule_->render(out, out + 1, 2, uint32_t(n), uint32_t(start + done), mapping_, 0);
     done += n;
   }
 }
 
-uint32_t FluidSynthRenderer::volume() const { return synth_->volume(); }
+uint32_t FluidSynthRenderer::volume() const { return schedule_->volume(); }
 
-void FluidSynthRenderer::setVolume(uint32_t volume) { synth_->setVolume(volume); }
+// At the current end, in order with the messages sent before it.
+void FluidSynthRenderer::setVolume(uint32_t volume) { schedule_->pushVolume(volume, 0); }
 
 bool FluidSynthRenderer::writeWav(const std::string& path) const {
-  const uint32_t dataBytes = uint32_t(samples_.size() * 2);
+  // Rendering stops at the limit, so the sizes fit the header's fields.
+  const uint32_t dataBytes = uint32_t(frames() * kBytesPerFrame);
   std::vector<uint8_t> out(kWavHeaderBytes + dataBytes);
   ByteWriter w(out);
   w.bytes("RIFF", 4);
@@ -69,11 +84,7 @@ bool FluidSynthRenderer::writeWav(const std::string& path) const {
   w.i32(int32_t(dataBytes));
   for (float s : samples_) w.i16(int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
 
-  ProgramFile file;
-  if (!file.open(path, ProgramFile::Mode::Create)) return false;
-  const bool whole = file.write(out.data(), out.size()) == out.size() && file.flush();
-  file.close();
-  return whole;
+  return saveFileSafely(path, out) == SaveResult::Saved;
 }
 
 }  // namespace sonavine

@@ -13,7 +13,9 @@
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "tests/support/recording_shell.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/odd_files.h"
 
 namespace sonavine {
 namespace {
@@ -244,6 +246,25 @@ TEST_F(CompositionFileTest, MissingFileIsABadFile) {
   EXPECT_EQ(m.icon, MessageIcon::Warning);
   EXPECT_EQ(m.owner, MessageOwner::None);
   EXPECT_EQ(shell.log.back(), "arrow");
+}
+
+TEST_F(CompositionFileTest, AFifoOrADirectoryIsABadFileAtOnce) {
+  fillWithOldComposition();
+  for (testing::OddFile kind : testing::kOddFiles) {
+    SCOPED_TRACE(testing::describe(kind));
+    shell.clear();
+    std::filesystem::remove("ODD.SON");
+    ASSERT_TRUE(testing::makeOddFile(kind, "ODD.SON"));
+
+    loadComposition(model, "ODD.SON", &config);
+
+    const Message& m = onlyMessage();
+    EXPECT_EQ(m.text, "Bad file");
+    EXPECT_EQ(m.caption, "ODD.SON");
+    EXPECT_TRUE(model.slots[9].loop);
+    EXPECT_EQ(model.tracks[0].lastEventIndex, 2);
+    EXPECT_FALSE(file.isOpen());
+  }
 }
 
 TEST_F(CompositionFileTest, OnlyTheTwoExactTagsHoldALoop) {
@@ -674,17 +695,29 @@ class FailedSaveTest : public CompositionFileTest {
 };
 
 TEST_F(FailedSaveTest, DiskFullLeavesThePreviousFile) {
-  // The temporary beside the target lands on a device that takes no byte.
-  fs::create_symlink("/dev/full", "OLD.SON.tmp");
-  saveComposition(model, "OLD.SON");
+  {
+    testing::DiskFullAt full(100);
+    saveComposition(model, "OLD.SON");
+  }
   expectOldFileKept();
-  EXPECT_FALSE(fs::exists(fs::symlink_status("OLD.SON.tmp")));
 }
 
-TEST_F(FailedSaveTest, TemporaryThatCannotBeCreatedLeavesThePreviousFile) {
-  fs::create_directory("OLD.SON.tmp");
+TEST_F(FailedSaveTest, TargetThatIsADirectoryIsLeftAlone) {
+  fs::create_directory("DIR.SON");
+  saveComposition(model, "DIR.SON");
+  EXPECT_EQ(shell.texts(), std::vector<std::string>{"Disk or file error "});
+  EXPECT_TRUE(fs::is_directory("DIR.SON"));
+}
+
+TEST_F(FailedSaveTest, AUsersFilesBesideTheTargetAreLeftAlone) {
+  // Names a save of OLD.SON might have taken for its temporary.
+  writeFileBytes("OLD.SON.tmp", {7});
+  fs::create_symlink("/dev/full", ".OLD.SON.tmp");
   saveComposition(model, "OLD.SON");
-  expectOldFileKept();
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_EQ(readFileBytes("OLD.SON.tmp"), Bytes{7});
+  EXPECT_TRUE(fs::is_symlink(".OLD.SON.tmp"));
+  EXPECT_NE(readFileBytes("OLD.SON"), old);
 }
 
 TEST_F(FailedSaveTest, MissingDirectoryIsADiskError) {

@@ -7,7 +7,9 @@
 #include "engine/loop_record.h"
 #include "engine/program_file.h"
 #include "tests/support/recording_shell.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/odd_files.h"
 
 namespace sonavine {
 namespace {
@@ -69,10 +71,29 @@ TEST_F(ScaleFileTest, FileErrorsNameTheFile) {
   EXPECT_FALSE(file.isOpen());
 }
 
+TEST_F(ScaleFileTest, AFifoOrADirectoryCannotBeLoaded) {
+  for (testing::OddFile kind : testing::kOddFiles) {
+    SCOPED_TRACE(testing::describe(kind));
+    shell.clear();
+    fs::remove("ODD.SCA");
+    ASSERT_TRUE(testing::makeOddFile(kind, "ODD.SCA"));
+    NotesFilter filter = NotesFilter::allAllowed();
+    loadScale(filter, "odd", shell, file);
+    ASSERT_EQ(shell.texts(), std::vector<std::string>{"File error "});
+    EXPECT_EQ(shell.messages[0].caption, "ODD.SCA");
+    EXPECT_EQ(filter, NotesFilter::allAllowed());
+    EXPECT_FALSE(file.isOpen());
+  }
+}
+
 TEST_F(ScaleFileTest, WriteThatNeverReachesTheDiskIsReported) {
-  fs::create_symlink("/dev/full", "FULL.SCA");
-  saveScale(NotesFilter::allAllowed(), "full", shell, file);
+  writeFileBytes("FULL.SCA", {0, 1, 0});
+  {
+    testing::DiskFullAt full(64);
+    saveScale(NotesFilter::allAllowed(), "full", shell, file);
+  }
   EXPECT_EQ(shell.texts(), std::vector<std::string>{"Disk or file error "});
+  EXPECT_EQ(readFileBytes("FULL.SCA"), (std::vector<uint8_t>{0, 1, 0}));
   EXPECT_FALSE(file.isOpen());
 }
 
