@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "app/t_main.h"
+#include "app/t_princ.h"
 #include "controllers/t_config.h"
 #include "engine/composition_model.h"
 #include "loop_editing/t_boucle.h"
@@ -34,6 +35,8 @@ ScreenshotHook::ScreenshotHook(DialogHost& host, CompositionModel& model, TMain&
         appendToken(model.workingLoops[0], code, host.shell);
       model.currentSlot = model.firstFreeSlot();
       EditLoop(loopEditing);
+    } else if (name == "FEN_GESTION") {
+      if (auto* toolbar = main.findChild<TPrinc*>()) toolbar->EvCommand(kIdLoops, 0);
     } else if (name == "MENU") {
       main.showMainMenu();
     }
