@@ -9,6 +9,9 @@ namespace sonavine {
 
 MainFrame::MainFrame(DialogHost& host, CompositionModel& model, MainServices& services)
     : client_(*new TMain(host, model, services)) {
+  // A small frame with a close box: no title, nothing to minimise or
+  // maximise; the program shows it maximised itself.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QString());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -43,7 +43,7 @@ QScrollBar* TQuesnum::spinControl() const { return static_cast<QScrollBar*>(cont
 int64_t TQuesnum::fieldNumber() const { return readDecimal(field()->text().toStdString(), digits_); }
 
 void TQuesnum::SetupWindow() {
-  const PromptLayout l = numberPromptLayout(static_cast<int>(caption_.size()), digits_);
+  const PromptLayout l = numberPromptLayout(static_cast<int>(caption_.size()), digits_, promptCaptionWidth(*this, caption_));
   placePromptFrame(*this, l.frame);
   setWindowTitle(caption_);
   field()->setGeometry(l.field);

@@ -1,5 +1,7 @@
 #include "platform/qt/template_dialog.h"
 
+#include "platform/qt/dialog_frame.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -22,12 +24,7 @@ QFont systemFont() {
 
 TemplateDialog::TemplateDialog(DialogHost& h, const DialogTemplate& t, const std::map<int, ControlMaker>& makers)
     : QDialog(h.mainWindow), host(h), template_(t) {
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
-  if (t.style & kTitleBar)
-    flags |= Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-  else
-    flags |= Qt::FramelessWindowHint;
-  setWindowFlags(flags);
+  setWindowFlags(dialogWindowFlags(t.style & kTitleBar));
   setWindowTitle(QString::fromUtf8(t.caption.c_str()));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kDialogFace);
@@ -54,6 +51,7 @@ void TemplateDialog::Create() {
   setFixedSize(rect.size());
   move(origin + rect.topLeft());
   SetupWindow();
+  if (template_.style & kTitleBar) widenForCaption(*this);
 }
 
 int TemplateDialog::Execute() {
