@@ -1,34 +1,37 @@
 #pragma once
 // What the main window calls in the rest of the program: the MIDI output,
 // the configuration and composition files, the composition window and the
-// drag and drop. The application fills these from its objects; a step left
-// empty is skipped, so the window also runs where a part is not built.
+// drag and drop. The application implements every operation (one not yet
+// built says so in its body); the window holds it by reference and the
+// application owns it.
 
-#include <functional>
 #include <string>
 
 namespace sonavine {
 
-struct MainServices {
+class MainServices {
+ public:
+  virtual ~MainServices() = default;
+
   // Start-up, in the order the main window calls them.
-  std::function<void()> findOutputs;
-  std::function<void()> readConfiguration;
-  std::function<bool()> outputPresent;
-  std::function<void()> openRememberedOutput;
-  std::function<void()> sendControllerDefaults;
-  std::function<void(const std::string& path)> loadComposition;
+  virtual void findOutputs() = 0;
+  virtual void readConfiguration() = 0;
+  virtual bool outputPresent() = 0;
+  virtual void openRememberedOutput() = 0;
+  virtual void sendControllerDefaults() = 0;
+  virtual void loadComposition(const std::string& path) = 0;
 
   // Menu commands.
-  std::function<void()> selectInternalOutput;
-  std::function<void()> selectMidiPort;
-  std::function<void()> testControls;    // 104
-  std::function<void()> nameControls;    // 105
+  virtual void selectInternalOutput() = 0;
+  virtual void selectMidiPort() = 0;
+  virtual void testControls() = 0;  // 104
+  virtual void nameControls() = 0;  // 105
 
   // The composition window and the carrying of an item to a track.
-  std::function<void()> refreshComposition;
-  std::function<void(int track)> drawTrack;
-  std::function<bool()> placingMode;
-  std::function<void()> cancelPlacing;
+  virtual void refreshComposition() = 0;
+  virtual void drawTrack(int track) = 0;
+  virtual bool placingMode() = 0;
+  virtual void cancelPlacing() = 0;
 };
 
 }  // namespace sonavine

@@ -33,14 +33,34 @@ class ProgramOutputs : public OutputList {
 
 }  // namespace
 
-struct SonavineApp::Parts {
+// The program's objects, and the main window's services on them.
+struct SonavineApp::Parts : MainServices {
   Parts(Shell& shell, ButtonFactory createButton)
       : model(shell, file), host{nullptr, createButton, shell} {}
+
+  void findOutputs() override { output->findOutputs(); }
+  void readConfiguration() override { config->readConfiguration(); }
+  bool outputPresent() override { return output->midiPortPresent || output->synthPresent; }
+  void openRememberedOutput() override { output->openRememberedOutput(); }
+  void sendControllerDefaults() override { output->sendControllerDefaults(kNow, Recorded::Yes); }
+  void loadComposition(const std::string& path) override { sonavine::loadComposition(model, path, config.get()); }
+
+  void selectInternalOutput() override { output->selectInternalOutput(); }
+  void selectMidiPort() override { output->selectMidiPort(); }
+  // The controller test and naming windows are not built yet: the commands
+  // do nothing.
+  void testControls() override {}
+  void nameControls() override {}
+
+  // No composition window yet: nothing to draw, nothing carried to a track.
+  void refreshComposition() override {}
+  void drawTrack(int) override {}
+  bool placingMode() override { return false; }
+  void cancelPlacing() override {}
 
   ProgramFile file;
   CompositionModel model;
   DialogHost host;
-  MainServices services;
   std::unique_ptr<ConfigurationFile> config;
   ProgramOutputs outputs;
   std::unique_ptr<MidiOutput> output;
@@ -65,20 +85,11 @@ int SonavineApp::run() {
 
 void SonavineApp::start() {
   Parts& p = *parts_;
-  MainServices& s = p.services;
   p.config = std::make_unique<ConfigurationFile>(p.model, p.host.shell, p.file);
-  s.readConfiguration = [&p] { p.config->readConfiguration(); };
-  s.loadComposition = [&p](const std::string& path) { loadComposition(p.model, path, p.config.get()); };
   p.output = std::make_unique<MidiOutput>(p.model, p.host.shell, p.outputs, nullptr);
-  s.findOutputs = [&p] { p.output->findOutputs(); };
-  s.outputPresent = [&p] { return p.output->midiPortPresent || p.output->synthPresent; };
-  s.openRememberedOutput = [&p] { p.output->openRememberedOutput(); };
-  s.sendControllerDefaults = [&p] { p.output->sendControllerDefaults(kNow, Recorded::Yes); };
-  s.selectInternalOutput = [&p] { p.output->selectInternalOutput(); };
-  s.selectMidiPort = [&p] { p.output->selectMidiPort(); };
   p.model.closeOutput = [&p] { p.output->closeOutput(); };
 
-  p.frame = std::make_unique<MainFrame>(p.host, p.model, s);
+  p.frame = std::make_unique<MainFrame>(p.host, p.model, p);
   TMain& main = p.frame->client();
   p.host.mainWindow = &main;
   p.output->checkMenu = [&main](bool internal, bool port) { main.checkOutputs(internal, port); };

@@ -19,10 +19,6 @@ namespace {
 
 constexpr int kMenuButtonId = 10;
 
-void call(const std::function<void()>& step) {
-  if (step) step();
-}
-
 }  // namespace
 
 TMain::TMain(DialogHost& host, CompositionModel& model, MainServices& services)
@@ -91,15 +87,15 @@ void TMain::SetupWindow() {
   setPalette(palette);
   // The platform's warning beep needs no switching on here.
   createToolbar();
-  call(services_.findOutputs);
-  call(services_.readConfiguration);
-  if (services_.outputPresent && services_.outputPresent()) {
-    call(services_.openRememberedOutput);
-    call(services_.sendControllerDefaults);
+  services_.findOutputs();
+  services_.readConfiguration();
+  if (services_.outputPresent()) {
+    services_.openRememberedOutput();
+    services_.sendControllerDefaults();
   }
   model_.initComposition();
   if (std::strlen(model_.compositionPath) > 3) {
-    if (services_.loadComposition) services_.loadComposition(model_.compositionPath);
+    services_.loadComposition(model_.compositionPath);
   } else {
     model_.compositionPath[0] = '\0';
   }
@@ -113,11 +109,11 @@ void TMain::timerEvent(QTimerEvent* event) {
   killTimer(timerId_);
   timerId_ = 0;
   host_.shell.arrowCursor();
-  call(services_.refreshComposition);
+  services_.refreshComposition();
 }
 
 void TMain::cancelPlacingIfAny() {
-  if (services_.placingMode && services_.placingMode()) call(services_.cancelPlacing);
+  if (services_.placingMode()) services_.cancelPlacing();
 }
 
 void TMain::EvCommand(int id, int notifyCode) {
@@ -130,10 +126,10 @@ void TMain::EvCommand(int id, int notifyCode) {
         window()->close();
       }
       break;
-    case kCmdInternalOutput: call(services_.selectInternalOutput); break;
-    case kCmdMidiOutput: call(services_.selectMidiPort); break;
-    case kCmdTestControls: call(services_.testControls); break;
-    case kCmdNameControls: call(services_.nameControls); break;
+    case kCmdInternalOutput: services_.selectInternalOutput(); break;
+    case kCmdMidiOutput: services_.selectMidiPort(); break;
+    case kCmdTestControls: services_.testControls(); break;
+    case kCmdNameControls: services_.nameControls(); break;
     case kCmdConfigureMidiOut:
       ConfigureMidiOut(host_, model_);
       pumpMessages();
@@ -151,10 +147,8 @@ void TMain::synchroniseTracks() {
   if (!QuesNum(host_, second, "On track", 15, 0) || second < 0) return;
   if (!QuesTime(host_, model_.promptTime, "From") || model_.promptTime.tenths < 0) return;
   model_.insertSyncTop(first, second);
-  if (services_.drawTrack) {
-    services_.drawTrack(first);
-    services_.drawTrack(second);
-  }
+  services_.drawTrack(first);
+  services_.drawTrack(second);
 }
 
 bool TMain::CanClose() {

@@ -2,16 +2,10 @@
 
 #include "bitbutton/bit_button.h"
 
-namespace {
-constexpr const char* kClassNames[] = {"BitButton", nullptr};
-}  // namespace
-
 extern "C" {
 
 QWidget* avineCreateBitButton(int controlId, const char* caption, QWidget* parent) {
   const QString text = caption != nullptr ? QString::fromUtf8(caption) : QString();
   return new sonavine::BitButton(controlId, text, parent);
 }
-
-const char* const* avineListClasses() { return kClassNames; }
 }

@@ -2,6 +2,8 @@
 // The C entry points of libavinedll.so. The program resolves them with
 // dlsym and never links the library; these declarations only fix the contract.
 
+#include <stdint.h>
+
 class QWidget;
 
 #define AVINE_EXPORT __attribute__((visibility("default")))
@@ -12,14 +14,20 @@ extern "C" {
 // by parent (may be null: the caller then owns it). Never returns null.
 AVINE_EXPORT QWidget* avineCreateBitButton(int controlId, const char* caption, QWidget* parent);
 
-// The control classes the library offers, as a null-terminated list of names.
-AVINE_EXPORT const char* const* avineListClasses();
+// The library's version texts (also in its ELF note .note.package).
+struct AvineVersion {
+  const char* fileVersion;  // "1.00"
+  const char* description;  // "DLL de Sonavine (utilisable sous WorkShop)"
+  uint16_t language;        // 0x0409, US English
+  uint16_t codePage;        // 0x04E4, Windows ANSI
+};
+AVINE_EXPORT const AvineVersion* avineVersion();
 }
 
 namespace sonavine {
 using AvineCreateBitButton = QWidget* (*)(int controlId, const char* caption, QWidget* parent);
-using AvineListClasses = const char* const* (*)();
+using AvineVersionQuery = const AvineVersion* (*)();
 inline constexpr const char* kAvineCreateBitButtonSymbol = "avineCreateBitButton";
-inline constexpr const char* kAvineListClassesSymbol = "avineListClasses";
+inline constexpr const char* kAvineVersionSymbol = "avineVersion";
 inline constexpr const char* kAvineLibraryFile = "libavinedll.so";
 }  // namespace sonavine

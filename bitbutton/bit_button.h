@@ -43,7 +43,7 @@ class Q_DECL_EXPORT BitButton : public QWidget {
     held = 0x40,
   };
 
-  // Pictures from the library's own pictures directory.
+  // The pictures the library carries (with the lookup's fallbacks).
   BitButton(int controlId, const QString& caption, QWidget* parent = nullptr);
   // Pictures already looked up (tests, or another pictures directory).
   BitButton(int controlId, const QString& caption, ButtonPictures pictures,

@@ -5,10 +5,10 @@
 // number B = 1000 + id; ids 100 to 199 are red lights with B = 1100. Picture B
 // is the normal image, B + 2000 the pressed one and B + 4000 the lit one.
 // Picture N is looked up, as "N.png", in this order:
-//   1. the library's pictures directory (see library_location.h);
+//   1. the library's own pictures, compiled in (see library_location.h);
 //   2. the application's own Qt resources, ":/pictures/N.png", so a program
 //      can carry pictures for ids the library has none for;
-//   3. picture N - id in the library's directory, which gives the generic
+//   3. picture N - id of the library's own, which gives the generic
 //      blank button 1000, 3000 or 5000 for any button id.
 // A picture found nowhere stays null: the control then draws nothing for that
 // state. The object owns its pixmaps (implicitly shared, cheap to copy).

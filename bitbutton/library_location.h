@@ -5,11 +5,9 @@
 
 namespace sonavine {
 
-// The directory holding libavinedll.so itself (found with dladdr), so the
-// pictures travel with the library wherever it is installed or built.
-Q_DECL_EXPORT QString libraryDirectory();
-
-// "<libraryDirectory()>/pictures": the build copies resources/pictures there.
+// ":/avinedll/pictures": the pictures are compiled into libavinedll.so as Qt
+// resources, so the library needs no file beside it. The prefix keeps them
+// apart from an application's own ":/pictures".
 Q_DECL_EXPORT QString libraryPicturesDirectory();
 
 }  // namespace sonavine

@@ -1,7 +1,7 @@
 #pragma once
 // The pictures the control library carries, by number, with their sizes in
 // pixels. The generator draws exactly these and the library looks them up as
-// "<number>.png"; nothing else is shipped in the pictures directory by us.
+// "<number>.png"; the build compiles every numbered PNG into the library.
 
 #include <array>
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-tools-dev designer-qt6
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   libasound2-dev libjack-jackd2-dev jackd2
   python3 python3-mido midicsv sox

@@ -1,7 +1,7 @@
 // Draws the control library's pictures (resources/pictures/<number>.png) and the
 // program icon (resources/icon_1.png). Run by hand after changing a drawing:
 //   QT_QPA_PLATFORM=offscreen make_pictures <source>/resources
-// and commit the PNGs; the build only copies them.
+// and commit the PNGs; the build compiles them into libavinedll.so.
 
 #include <QDir>
 #include <QFont>

@@ -31,6 +31,47 @@ bool processUntil(Done done) {
   return done();
 }
 
+// The main window's services as a test sees them: every call is noted in
+// steps, and the answers are set by the test.
+class ScriptedServices : public MainServices {
+ public:
+  explicit ScriptedServices(CompositionModel& model) : model_(model) {}
+
+  void findOutputs() override { steps.push_back("findOutputs"); }
+  void readConfiguration() override {
+    steps.push_back("readConfiguration");
+    std::strcpy(model_.compositionPath, rememberedPath);
+  }
+  bool outputPresent() override { return present; }
+  void openRememberedOutput() override { steps.push_back("openRememberedOutput"); }
+  void sendControllerDefaults() override { steps.push_back("sendControllerDefaults"); }
+  void loadComposition(const std::string& path) override {
+    // initComposition has emptied the loops memory by now.
+    steps.push_back("load " + path + (model_.slots[3].loop ? " before init" : ""));
+  }
+  void selectInternalOutput() override { steps.push_back("selectInternalOutput"); }
+  void selectMidiPort() override { steps.push_back("selectMidiPort"); }
+  void testControls() override { steps.push_back("testControls"); }
+  void nameControls() override { steps.push_back("nameControls"); }
+  void refreshComposition() override { ++refreshed; }
+  void drawTrack(int track) override { drawn.push_back(track); }
+  bool placingMode() override { return placing; }
+  void cancelPlacing() override {
+    steps.push_back("cancelPlacing");
+    placing = false;
+  }
+
+  const char* rememberedPath = "";
+  bool present = true;
+  bool placing = false;
+  std::vector<std::string> steps;
+  std::vector<int> drawn;
+  int refreshed = 0;
+
+ private:
+  CompositionModel& model_;
+};
+
 class MainWindow : public ::testing::Test {
  protected:
   MainWindow() {
@@ -42,8 +83,7 @@ class MainWindow : public ::testing::Test {
   ProgramFile file;
   CompositionModel model{shell, file};
   DialogHost host{nullptr, sonavine::testing::libraryButtons(), shell};
-  MainServices services;
-  std::vector<std::string> steps;
+  ScriptedServices services{model};
   MainFrame frame{host, model, services};
 };
 
@@ -65,37 +105,22 @@ TEST_F(MainWindow, MenuHoldsTheSevenCommandsInOrder) {
 
 TEST_F(MainWindow, StartUpRunsInItsOrder) {
   model.slots[3].loop = std::make_unique<LoopRecord>();
-  services.findOutputs = [this] { steps.push_back("findOutputs"); };
-  services.readConfiguration = [this] {
-    steps.push_back("readConfiguration");
-    std::strcpy(model.compositionPath, "SONG.SON");
-  };
-  services.outputPresent = [] { return true; };
-  services.openRememberedOutput = [this] { steps.push_back("openRememberedOutput"); };
-  services.sendControllerDefaults = [this] { steps.push_back("sendControllerDefaults"); };
-  services.loadComposition = [this](const std::string& path) {
-    // initComposition has emptied the loops memory by now.
-    steps.push_back("load " + path + (model.slots[3].loop ? " before init" : ""));
-  };
-  int refreshed = 0;
-  services.refreshComposition = [&refreshed] { ++refreshed; };
+  services.rememberedPath = "SONG.SON";
   main().SetupWindow();
-  EXPECT_EQ(steps, (std::vector<std::string>{"findOutputs", "readConfiguration", "openRememberedOutput",
-                                             "sendControllerDefaults", "load SONG.SON"}));
+  EXPECT_EQ(services.steps, (std::vector<std::string>{"findOutputs", "readConfiguration", "openRememberedOutput",
+                                                      "sendControllerDefaults", "load SONG.SON"}));
   EXPECT_EQ(shell.log.front(), "wait");
   EXPECT_TRUE(main().refreshPending());
   // The one-shot timer draws the composition window and brings the arrow back.
-  ASSERT_TRUE(processUntil([&] { return refreshed > 0; }));
+  ASSERT_TRUE(processUntil([&] { return services.refreshed > 0; }));
   EXPECT_FALSE(main().refreshPending());
   EXPECT_EQ(shell.log.back(), "arrow");
 }
 
 TEST_F(MainWindow, WithoutAnOutputNothingIsOpenedOrSent) {
-  services.outputPresent = [] { return false; };
-  services.openRememberedOutput = [this] { steps.push_back("open"); };
-  services.sendControllerDefaults = [this] { steps.push_back("defaults"); };
+  services.present = false;
   main().SetupWindow();
-  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(services.steps, (std::vector<std::string>{"findOutputs", "readConfiguration"}));
 }
 
 TEST_F(MainWindow, AShortRememberedPathIsDroppedALongerOneLoaded) {
@@ -110,13 +135,11 @@ TEST_F(MainWindow, AShortRememberedPathIsDroppedALongerOneLoaded) {
     ProgramFile f;
     CompositionModel m{s, f};
     DialogHost h{nullptr, nullptr, s};
-    MainServices services;
-    bool loaded = false;
-    services.readConfiguration = [&m, &c] { std::strcpy(m.compositionPath, c.path); };
-    services.loadComposition = [&loaded](const std::string&) { loaded = true; };
+    ScriptedServices services{m};
+    services.rememberedPath = c.path;
     TMain window(h, m, services);
     window.SetupWindow();
-    EXPECT_EQ(loaded, c.loaded);
+    EXPECT_EQ(services.steps.back() == std::string("load ") + c.path, c.loaded);
     EXPECT_STREQ(m.compositionPath, c.after);
   }
 }
@@ -144,17 +167,30 @@ TEST_F(MainWindow, QuitAsksAndClosesOnlyOnOk) {
 }
 
 TEST_F(MainWindow, CommandsAbandonAPlacingFirstAndActOnlyOnClicks) {
-  bool placing = true;
-  int internal = 0;
-  services.placingMode = [&placing] { return placing; };
-  services.cancelPlacing = [&placing] { placing = false; };
-  services.selectInternalOutput = [&internal] { ++internal; };
   main().SetupWindow();
+  services.steps.clear();
+  services.placing = true;
   main().EvCommand(kCmdInternalOutput, 1);
-  EXPECT_FALSE(placing);
-  EXPECT_EQ(internal, 0);
+  EXPECT_EQ(services.steps, (std::vector<std::string>{"cancelPlacing"}));
   main().EvCommand(kCmdInternalOutput, 0);
-  EXPECT_EQ(internal, 1);
+  EXPECT_EQ(services.steps, (std::vector<std::string>{"cancelPlacing", "selectInternalOutput"}));
+}
+
+TEST_F(MainWindow, EachServiceCommandReachesItsService) {
+  main().SetupWindow();
+  const struct {
+    int id;
+    const char* service;
+  } cases[] = {{kCmdInternalOutput, "selectInternalOutput"},
+               {kCmdMidiOutput, "selectMidiPort"},
+               {kCmdTestControls, "testControls"},
+               {kCmdNameControls, "nameControls"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    services.steps.clear();
+    main().EvCommand(c.id, 0);
+    EXPECT_EQ(services.steps, std::vector<std::string>{c.service});
+  }
 }
 
 // Scripts the two track numbers and the time of "Synchronise 2 tracks",
@@ -184,8 +220,7 @@ void scriptSync(SyncScript& s) {
 }
 
 TEST_F(MainWindow, SynchroniseProposesTheNextTrackAndAZeroTimeCancels) {
-  std::vector<int> drawn;
-  services.drawTrack = [&drawn](int t) { drawn.push_back(t); };
+  const std::vector<int>& drawn = services.drawn;
   main().SetupWindow();
 
   SyncScript zero{{}, {}, "0", "0"};

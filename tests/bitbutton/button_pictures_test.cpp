@@ -11,43 +11,24 @@
 #include "bitbutton/button_pictures.h"
 #include "bitbutton/disabled_look.h"
 #include "bitbutton/library_location.h"
+#include "tests/bitbutton/expected_pictures.h"
 
 namespace sonavine {
 namespace {
 
-QImage rgb(const QImage& image) { return image.convertToFormat(QImage::Format_RGB32); }
-QImage rgb(const QPixmap& pixmap) { return rgb(pixmap.toImage()); }
+using testing::rgb;
 
 QImage libraryPicture(int number) {
-  const QImage image(libraryPicturesDirectory() + QStringLiteral("/%1.png").arg(number));
+  const QImage image = testing::committedPicture(number);
   EXPECT_FALSE(image.isNull()) << "picture " << number << " missing";
-  return rgb(image);
+  return image;
 }
 
 // What the widget paints, as an image of its own size.
 QImage painted(BitButton& button) { return rgb(button.grab()); }
 
-struct Choice {
-  int id;
-  int normal, pressed, lit;
-};
-
 TEST(ButtonPictures, ChosenByControlIdWithGenericFallbacks) {
-  const std::vector<Choice> cases = {
-      {1, 1001, 3001, 5000},   // lit falls back to the generic lit button
-      {7, 1007, 3007, 5000},
-      {9, 1009, 3009, 5009},
-      {13, 1013, 3013, 5013},
-      {10, 1010, 3010, 5000},
-      {0, 1000, 3000, 5000},
-      {42, 1000, 3000, 5000},  // no pictures of its own
-      {250, 1000, 3000, 5000}, // beyond the lights: a plain button
-      {-1, 1000, 3000, 5000},
-      {100, 1100, 3100, 5100},
-      {116, 1100, 3100, 5100},
-      {199, 1100, 3100, 5100},
-  };
-  for (const Choice& c : cases) {
+  for (const testing::PictureChoice& c : testing::kPictureChoices) {
     SCOPED_TRACE(c.id);
     const ButtonPictures pictures = ButtonPictures::load(c.id, libraryPicturesDirectory());
     EXPECT_EQ(rgb(pictures.normal), libraryPicture(c.normal));

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -17,14 +18,7 @@ TEST(AvineFactory, CreatesButtonsThroughTheResolvedEntryPoints) {
   void* library = dlopen(SONAVINE_BINARY_DIR "/bin/libavinedll.so", RTLD_NOW);
   ASSERT_NE(library, nullptr) << dlerror();
   auto create = reinterpret_cast<AvineCreateBitButton>(dlsym(library, kAvineCreateBitButtonSymbol));
-  auto list = reinterpret_cast<AvineListClasses>(dlsym(library, kAvineListClassesSymbol));
   ASSERT_NE(create, nullptr);
-  ASSERT_NE(list, nullptr);
-
-  const char* const* classes = list();
-  ASSERT_NE(classes[0], nullptr);
-  EXPECT_STREQ(classes[0], "BitButton");
-  EXPECT_EQ(classes[1], nullptr);
 
   {
     QWidget dialog;
@@ -47,6 +41,28 @@ TEST(AvineFactory, CreatesButtonsThroughTheResolvedEntryPoints) {
     EXPECT_EQ(clicks.count(), 1);
   }  // buttons go with their parent
   dlclose(library);
+}
+
+// The version texts: asked at run time, and in the ELF note readelf shows.
+TEST(AvineVersion, QueriedAndInTheElfNote) {
+  void* library = dlopen(SONAVINE_BINARY_DIR "/bin/libavinedll.so", RTLD_NOW);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto query = reinterpret_cast<AvineVersionQuery>(dlsym(library, kAvineVersionSymbol));
+  ASSERT_NE(query, nullptr);
+  const AvineVersion* version = query();
+  EXPECT_STREQ(version->fileVersion, "1.00");
+  EXPECT_STREQ(version->description, "DLL de Sonavine (utilisable sous WorkShop)");
+  EXPECT_EQ(version->language, 0x0409);
+  EXPECT_EQ(version->codePage, 0x04E4);
+  dlclose(library);
+
+  QProcess readelf;
+  readelf.start(QStringLiteral("readelf"), {QStringLiteral("-n"), QStringLiteral(SONAVINE_BINARY_DIR "/bin/libavinedll.so")});
+  ASSERT_TRUE(readelf.waitForFinished(60000));
+  const QString notes = QString::fromUtf8(readelf.readAllStandardOutput());
+  EXPECT_TRUE(notes.contains(QStringLiteral(
+      R"j({"name":"avinedll","version":"1.00","description":"DLL de Sonavine (utilisable sous WorkShop)","language":"0409","codePage":"04E4"})j")))
+      << notes.toStdString();
 }
 
 }  // namespace
