@@ -3,7 +3,6 @@
 #include <QApplication>
 
 #include "app/main_frame.h"
-#include "app/screenshot_hook.h"
 #include "app/t_main.h"
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
@@ -79,7 +78,6 @@ TMain& SonavineApp::mainWindow() { return parts_->frame->client(); }
 
 int SonavineApp::run() {
   start();
-  ScreenshotHook hook(parts_->host, parts_->model, mainWindow());
   return QApplication::exec();
 }
 

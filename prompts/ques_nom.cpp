@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "engine/code_page_1252.h"
+#include "platform/qt/dialog_frame.h"
 #include "prompts/prompt_layout.h"
 #include "prompts/run_prompt.h"
 #include "resources/templates/fen_nom.h"
@@ -23,7 +24,7 @@ TQuesnom::TQuesnom(DialogHost& h, char* buffer, const char* caption, int maxLen)
 void TQuesnom::SetupWindow() {
   const PromptLayout l = namePromptLayout(static_cast<int>(caption_.size()), maxLen_, promptCaptionWidth(*this, caption_));
   placePromptFrame(*this, l.frame);
-  setWindowTitle(caption_);
+  setWindowTitle(shownCaption(caption_));
   control(101)->setGeometry(l.band);
   control(102)->setGeometry(l.field);
   if (QWidget* ok = control(kIdOk)) ok->setGeometry(l.ok);

@@ -13,10 +13,12 @@ namespace {
 // What the title bar keeps from the caption, in device pixels. Openbox as
 // installed draws the window icon on the left and minimise, maximise and
 // close boxes on the right whatever the window asks (Motif hints cannot take
-// its buttons away), and centres the caption over the whole bar: the caption
-// gets the width less twice the wider side, about 54 pixels with the
-// borders.
-constexpr qreal kTitleBarReserve = 112;
+// its buttons away) and centres the caption over the whole bar, so the
+// caption gets the width less twice the wider side (about 53 pixels with
+// the border) and the label's padding; Pango sets the title a few percent
+// wider than Qt measures it, with a shadow.
+constexpr qreal kTitleBarReserve = 120;
+constexpr qreal kTitleTextScale = 1.06;
 
 QFont titleFont() {
   QFont font(QStringLiteral("Sans"));
@@ -40,10 +42,12 @@ Qt::WindowFlags dialogWindowFlags(bool titleBar) {
 }
 
 int captionClientWidth(const QString& caption, qreal devicePixelRatio) {
-  const qreal text = QFontMetricsF(titleFont()).horizontalAdvance(caption);
+  const qreal text = kTitleTextScale * QFontMetricsF(titleFont()).horizontalAdvance(caption);
   const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
   return static_cast<int>(std::ceil((text + kTitleBarReserve) / ratio));
 }
+
+QString shownCaption(const QString& caption) { return caption.isEmpty() ? QStringLiteral(" ") : caption; }
 
 void widenForCaption(QWidget& window) {
   const int wanted = captionClientWidth(window.windowTitle(), window.devicePixelRatioF());

@@ -21,6 +21,10 @@ Qt::WindowFlags dialogWindowFlags(bool titleBar);
 // the program.
 int captionClientWidth(const QString& caption, qreal devicePixelRatio);
 
+// The title to give a window for the caption: Qt fills an empty title
+// with the program's name, so an empty caption is shown as one blank.
+QString shownCaption(const QString& caption);
+
 // Widens a fixed-size window with a title bar to captionClientWidth; its
 // controls stay where they are.
 void widenForCaption(QWidget& window);

@@ -57,7 +57,7 @@ MessageAnswer QtShell::message(const Message& m) {
   // A box without owner blocks the whole program (task-modal); otherwise it
   // belongs to the window in front, which is the dialog when one is running.
   QWidget* owner = m.owner == MessageOwner::None ? nullptr : QApplication::activeWindow();
-  QMessageBox box(toQt(m.icon), QString::fromUtf8(m.caption.c_str()),
+  QMessageBox box(toQt(m.icon), shownCaption(QString::fromUtf8(m.caption.c_str())),
                   QString::fromUtf8(m.text.c_str()), toQt(m.buttons), owner);
   box.setWindowModality(Qt::ApplicationModal);
   box.setWindowFlags(dialogWindowFlags(true));

@@ -25,7 +25,7 @@ QFont systemFont() {
 TemplateDialog::TemplateDialog(DialogHost& h, const DialogTemplate& t, const std::map<int, ControlMaker>& makers)
     : QDialog(h.mainWindow), host(h), template_(t) {
   setWindowFlags(dialogWindowFlags(t.style & kTitleBar));
-  setWindowTitle(QString::fromUtf8(t.caption.c_str()));
+  setWindowTitle(shownCaption(QString::fromUtf8(t.caption.c_str())));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kDialogFace);
   palette.setColor(QPalette::Button, kDialogFace);
