@@ -9,9 +9,16 @@
 
 namespace sonavine {
 
+class TMain;
+
 class MainServices {
  public:
   virtual ~MainServices() = default;
+
+  // Creates the toolbar and the composition window in the main window and
+  // returns the toolbar's MENU button, under which the menu opens; null when
+  // the main window stands alone.
+  virtual QWidget* createWindows(TMain& main) = 0;
 
   // Start-up, in the order the main window calls them.
   virtual void findOutputs() = 0;

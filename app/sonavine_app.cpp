@@ -2,7 +2,10 @@
 
 #include <QApplication>
 
+#include "app/composition_windows.h"
 #include "app/main_frame.h"
+#include "app/placing.h"
+#include "app/t_princ.h"
 #include "app/t_main.h"
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
@@ -11,7 +14,14 @@
 #include "files/composition_file.h"
 #include "files/configuration_file.h"
 #include "engine/midi_output.h"
+#include "engine/play_clock.h"
+#include "engine/playback_engine.h"
+#include "engine/random_generator.h"
+#include "engine/recorder.h"
+#include "loop_editing/loop_editing.h"
+#include "loop_editing/t_boucle.h"
 #if SONAVINE_HAVE_SYSTEM_OUTPUTS
+#include "platform/midi/live_clock.h"
 #include "platform/midi/system_outputs.h"
 #endif
 
@@ -21,7 +31,9 @@ namespace {
 
 #if SONAVINE_HAVE_SYSTEM_OUTPUTS
 using ProgramOutputs = SystemOutputs;
+std::unique_ptr<PlayClock> makeProgramClock() { return std::make_unique<LiveClock>(); }
 #else
+std::unique_ptr<PlayClock> makeProgramClock() { return std::make_unique<OfflineClock>(8); }
 // A build without the MIDI devices: the program runs without sound.
 class ProgramOutputs : public OutputList {
  public:
@@ -35,7 +47,23 @@ class ProgramOutputs : public OutputList {
 // The program's objects, and the main window's services on them.
 struct SonavineApp::Parts : MainServices {
   Parts(Shell& shell, ButtonFactory createButton)
-      : model(shell, file), host{nullptr, createButton, shell} {}
+      : model(shell, file),
+        host{nullptr, createButton, shell},
+        recorder(model, shell, file),
+        output(std::make_unique<MidiOutput>(model, shell, outputs, &recorder)),
+        engine(model, shell, *output, recorder, random),
+        performance{engine, recorder, output.get(), makeProgramClock},
+        loopEditing{host, model, *output, engine, file, makeProgramClock} {}
+
+  QWidget* createWindows(TMain& main) override {
+    windows = std::make_unique<CompositionWindows>(host, model, performance, main);
+    TCompo& compo = windows->compo();
+    TPrinc& toolbar = windows->toolbar();
+    toolbar.loadComposition = [this](const std::string& path) { loadComposition(path); };
+    output->setVolumeScroll = [&compo](int position) { compo.showVolume(position); };
+    windows->placing().openLoopEditor = [this](QWidget* parent) { EditLoop(loopEditing, parent); };
+    return toolbar.control(kIdMenu);
+  }
 
   void findOutputs() override { output->findOutputs(); }
   void readConfiguration() override { config->readConfiguration(); }
@@ -51,19 +79,24 @@ struct SonavineApp::Parts : MainServices {
   void testControls() override {}
   void nameControls() override {}
 
-  // No composition window yet: nothing to draw, nothing carried to a track.
-  void refreshComposition() override {}
-  void drawTrack(int) override {}
-  bool placingMode() override { return false; }
-  void cancelPlacing() override {}
+  void refreshComposition() override { windows->compo().refreshComposition(); }
+  void drawTrack(int track) override { windows->compo().drawTrack(track); }
+  bool placingMode() override { return windows->placing().placingMode != 0; }
+  void cancelPlacing() override { windows->placing().cancelPlacing(); }
 
   ProgramFile file;
   CompositionModel model;
   DialogHost host;
   std::unique_ptr<ConfigurationFile> config;
   ProgramOutputs outputs;
+  Recorder recorder;
   std::unique_ptr<MidiOutput> output;
+  RandomGenerator random;
+  PlaybackEngine engine;
+  PerformanceParts performance;
+  LoopEditing loopEditing;
   std::unique_ptr<MainFrame> frame;
+  std::unique_ptr<CompositionWindows> windows;
 };
 
 SonavineApp::SonavineApp(Shell& shell, ButtonFactory createButton)
@@ -71,7 +104,10 @@ SonavineApp::SonavineApp(Shell& shell, ButtonFactory createButton)
 
 // The frame goes first: TMain's destructor releases the composition, which
 // closes the output through the model.
-SonavineApp::~SonavineApp() { parts_->frame.reset(); }
+SonavineApp::~SonavineApp() {
+  parts_->frame.reset();
+  parts_->windows.reset();
+}
 
 CompositionModel& SonavineApp::model() { return parts_->model; }
 TMain& SonavineApp::mainWindow() { return parts_->frame->client(); }
@@ -84,7 +120,6 @@ int SonavineApp::run() {
 void SonavineApp::start() {
   Parts& p = *parts_;
   p.config = std::make_unique<ConfigurationFile>(p.model, p.host.shell, p.file);
-  p.output = std::make_unique<MidiOutput>(p.model, p.host.shell, p.outputs, nullptr);
   p.model.closeOutput = [&p] { p.output->closeOutput(); };
 
   p.frame = std::make_unique<MainFrame>(p.host, p.model, p);

@@ -70,10 +70,12 @@ void TMain::showOutputMarks() {
   }
 }
 
-// The main toolbar and the composition window belong here, as modeless child
-// dialogs. Until the toolbar exists, its MENU button stands alone in its place
-// so that the menu can be reached.
+// The main toolbar and the composition window, as modeless child dialogs.
+// Without them (a test of the window alone) a MENU button stands in their
+// place so that the menu can be reached.
 void TMain::createToolbar() {
+  menuButton_ = services_.createWindows(*this);
+  if (menuButton_) return;
   if (!host_.createButton) return;
   menuButton_ = host_.createButton(kMenuButtonId, "", this);
   if (!menuButton_) return;

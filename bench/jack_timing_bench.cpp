@@ -176,10 +176,10 @@ void measure(int period, int seconds) {
   ProgramFile file;
   CompositionModel model(shell, file);
   NotingOutputs outputs;
-  Recorder recorder(model, shell);
+  Recorder recorder(model, shell, file);
   MidiOutput output(model, shell, outputs, &recorder);
   RandomGenerator random;
-  PlaybackEngine engine(model, output, recorder, random);
+  PlaybackEngine engine(model, shell, output, recorder, random);
   testing::ScriptedView view(model);
   model.initComposition();
   output.findOutputs();

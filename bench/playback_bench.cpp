@@ -89,10 +89,10 @@ struct Rig {
   ProgramFile file;
   CompositionModel model{shell, file};
   BenchOutputs outputs;
-  Recorder recorder{model, shell};
+  Recorder recorder{model, shell, file};
   MidiOutput output{model, shell, outputs, &recorder};
   RandomGenerator random;
-  PlaybackEngine engine{model, output, recorder, random};
+  PlaybackEngine engine{model, shell, output, recorder, random};
   HeadlessView view;
 
   // 16 tracks, each a Notes loop of units `unitTime` hundredths (+1 ms),

@@ -11,9 +11,9 @@ namespace sonavine {
 
 Performance::Performance(CliSession& session, OutputList& outputs)
     : model(session.model),
-      recorder(session.model, session.shell),
+      recorder(session.model, session.shell, session.file),
       output(session.model, session.shell, outputs, &recorder),
-      engine(session.model, output, recorder, random) {}
+      engine(session.model, session.shell, output, recorder, random) {}
 
 void Performance::startFrom(int32_t tenths) { moveTimeLine(model, timeLinePixelAt(model, tenths)); }
 

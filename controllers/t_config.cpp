@@ -18,16 +18,16 @@ constexpr int kTimeBaseField = 105;
 
 uint16_t readTempo(const QString& text) {
   const int64_t n = readDecimal(text.toStdString(), 3);
-  if (n <= 0) return 1;
-  return static_cast<uint16_t>(n > 350 ? 350 : n);
+  if (n <= 0) return kLowestTempo;
+  return static_cast<uint16_t>(n > kHighestTempo ? kHighestTempo : n);
 }
 
 int16_t readTimeBase(const QString& text) {
   int64_t n = readDecimal(text.toStdString(), 19);
   if (n == 0) return 0;
-  if (n < 48) n = 48;
-  if (n > 768) n = 768;
-  return static_cast<int16_t>(n - n % 24);
+  if (n < kLowestTimeBase) n = kLowestTimeBase;
+  if (n > kHighestTimeBase) n = kHighestTimeBase;
+  return static_cast<int16_t>(n - n % kTimeBaseStep);
 }
 
 TConfig::TConfig(DialogHost& h, CompositionModel& model) : TemplateDialog(h, templates::kFenConfig), model_(model) {

@@ -134,7 +134,7 @@ void CompositionModel::initComposition() {
     workingFilters[t] = NotesFilter::allAllowed();
     tracks[t] = {};
     playStates[t].nextEventIndex = -1;
-    playStates[t].velocity = 127;
+    playStates[t].velocity = kDefaultVelocity;
   }
   playPosition = {};
 }
@@ -144,7 +144,7 @@ void CompositionModel::clearComposition() {
   for (int t = 0; t < kTracks; ++t) {
     workingFilters[t] = NotesFilter::allAllowed();
     tracks[t] = {};
-    playStates[t].velocity = 127;
+    playStates[t].velocity = kDefaultVelocity;
   }
 }
 
@@ -152,6 +152,12 @@ void CompositionModel::releaseComposition() {
   if (closeOutput) closeOutput();
   for (LoopSlot& slot : slots) slot = {};
   for (TrackEventList& list : tracks) list = {};
+}
+
+int16_t CompositionModel::firstFreeSlot() const {
+  for (int slot = 0; slot < kSlots; ++slot)
+    if (!slots[slot].loop) return static_cast<int16_t>(slot);
+  return -1;
 }
 
 void CompositionModel::newLoop() {

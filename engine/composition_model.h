@@ -21,6 +21,17 @@ inline constexpr int kSlots = 100;
 inline constexpr int kControllers = 96;
 inline constexpr int kPathBytes = 78;  // 77 characters and the terminating zero
 
+// The ranges of the composition's settings, kept by the MIDI-out dialog and by
+// the composition file's loader. A time base of 0 means millisecond stamps.
+inline constexpr uint16_t kLowestTempo = 1;
+inline constexpr uint16_t kHighestTempo = 350;
+inline constexpr uint16_t kDefaultTempo = 240;
+inline constexpr int16_t kLowestTimeBase = 48;
+inline constexpr int16_t kHighestTimeBase = 768;
+inline constexpr int16_t kTimeBaseStep = 24;
+inline constexpr int16_t kDefaultTimeBase = 240;
+inline constexpr int32_t kDefaultTotalTenths = 1800;
+
 // One slot of the loops memory. Both blocks exist only after the first store.
 struct LoopSlot {
   std::unique_ptr<LoopRecord> loop;
@@ -31,6 +42,8 @@ struct TrackEventList {
   std::unique_ptr<std::array<TrackEvent, kEventsPerTrack>> block;
   int16_t lastEventIndex = -1;
 };
+
+inline constexpr int16_t kDefaultVelocity = 127;
 
 struct TrackPlayState {
   int16_t active = 0;
@@ -43,7 +56,7 @@ struct TrackPlayState {
   int16_t direction = 0;
   int16_t lastValue = 0;
   int16_t soundingNote = -1;
-  int16_t velocity = 127;
+  int16_t velocity = kDefaultVelocity;
   int16_t nextEventIndex = -1;
   EventTime nextEventTime;
 };
@@ -64,14 +77,14 @@ class CompositionModel {
   TrackEvent currentEvent;
 
   // --- composition settings and shared values
-  uint16_t tempo = 240;
-  int16_t timeBase = 240;
+  uint16_t tempo = kDefaultTempo;
+  int16_t timeBase = kDefaultTimeBase;
   int16_t sendProgramChange = 1;
   int16_t sendStart = 0;
   int16_t sendStop = 0;
   int16_t sendClock = 0;
-  int32_t totalTenths = 1800;
-  EventTime totalTime = tenthsToTime(1800);
+  int32_t totalTenths = kDefaultTotalTenths;
+  EventTime totalTime = tenthsToTime(kDefaultTotalTenths);
   EventTime playPosition;
   EventTime promptTime;
   int16_t cursorX = 0;
@@ -104,6 +117,8 @@ class CompositionModel {
 
   // Fills working copy 0 with a new loop, as the toolbar's new-loop command does.
   void newLoop();
+  // The first slot (0 to 99) holding no loop, or -1 when all are taken.
+  int16_t firstFreeSlot() const;
 
   // Creates a zero-filled block; false (after reporting the memory problem)
   // when the allocation fails. Used by the loaders too.

@@ -14,6 +14,10 @@ inline constexpr int kMaxTokens = 32;
 inline constexpr int kMaxValues = 1000;
 
 enum ValueKind : int16_t { kNotes = 0, kControl = 1 };
+// A Notes value is a MIDI note; a Control value is held on 0..32767 and
+// sent as its high byte.
+inline constexpr int kHighestNote = 127;
+inline constexpr int kHighestControlValue = 32767;
 
 struct LoopRecord {
   char name[10] = {};

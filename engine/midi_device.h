@@ -17,6 +17,8 @@ namespace sonavine {
 using MidiMoment = int64_t;
 constexpr MidiMoment kNow = 0;
 
+inline constexpr int kMidiChannels = 16;
+
 enum class OutputTechnology { Synth, MidiPort, Other };
 
 class MidiDevice {

@@ -99,7 +99,7 @@ void MidiOutput::sendControllerDefaults(MidiMoment at, Recorded recorded) {
   for (int c = 0; c < kControllers; ++c) {
     const int16_t value = model_.controllerDefaults[c];
     if (value == -1) continue;
-    for (int k = 0; k <= model_.lastResetChannel && k < 16; ++k) controlChange(at, c, k, value, recorded);
+    for (int k = 0; k <= model_.lastResetChannel && k < kMidiChannels; ++k) controlChange(at, c, k, value, recorded);
   }
 }
 
@@ -151,32 +151,33 @@ void MidiOutput::closeOutput() { device_.reset(); }
 void MidiOutput::finishSwitch() {
   if (checkMenu) checkMenu(model_.outputChoice == 0, model_.outputChoice == 1);
   if (saveOutputChoice) saveOutputChoice(model_.outputChoice);
-  shell_.arrowCursor();
 }
 
 void MidiOutput::selectInternalOutput() {
   if (model_.outputChoice != 1) return;
-  shell_.waitCursor();
-  closeOutput();
-  if (openDevice(synthPresent, synthId)) {
-    model_.outputChoice = 0;
-  } else {
-    synthPresent = 0;
-    inform(shell_, kSynthUnavailable, MessageIcon::Information);
-    if (openDevice(midiPortPresent, midiPortId)) {
-      model_.outputChoice = 1;
+  {
+    WaitCursor busy(shell_);
+    closeOutput();
+    if (openDevice(synthPresent, synthId)) {
+      model_.outputChoice = 0;
     } else {
-      midiPortPresent = 0;
-      inform(shell_, kPortUnavailableFromInternal, MessageIcon::Error);
+      synthPresent = 0;
+      inform(shell_, kSynthUnavailable, MessageIcon::Information);
+      if (openDevice(midiPortPresent, midiPortId)) {
+        model_.outputChoice = 1;
+      } else {
+        midiPortPresent = 0;
+        inform(shell_, kPortUnavailableFromInternal, MessageIcon::Error);
+      }
     }
+    finishSwitch();
   }
-  finishSwitch();
   refreshVolume();
 }
 
 void MidiOutput::selectMidiPort() {
   if (model_.outputChoice == 0) {
-    shell_.waitCursor();
+    WaitCursor busy(shell_);
     closeOutput();
     if (openDevice(midiPortPresent, midiPortId)) {
       model_.outputChoice = 1;

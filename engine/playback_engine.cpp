@@ -27,43 +27,48 @@ bool isNotes(const LoopRecord& loop) { return loop.valueKind == kNotes; }
 
 }  // namespace
 
-PlaybackEngine::PlaybackEngine(CompositionModel& model, MidiOutput& output, Recorder& recorder,
+PlaybackEngine::PlaybackEngine(CompositionModel& model, Shell& shell, MidiOutput& output, Recorder& recorder,
                                RandomGenerator& random)
-    : model_(model), output_(output), recorder_(recorder), random_(random) {}
+    : model_(model), shell_(shell), output_(output), recorder_(recorder), random_(random) {}
 
 // --- the tick
 
-// The per-track count and the tenth: all that the fast-forward needs.
-void PlaybackEngine::simulateTick() {
+// The one place the tick counters move: n ticks at once, of which only the
+// last may raise a flag (the callers make sure of it). The fast-forward
+// counts only the tracks and the tenth.
+void PlaybackEngine::advance(int64_t n, bool playClocks) {
   for (TrackPlayState& ps : model_.playStates) {
     if (!ps.active) continue;
-    const uint16_t old = ps.msCounter++;
+    const auto old = static_cast<uint16_t>(ps.msCounter + n - 1);
+    ps.msCounter = static_cast<uint16_t>(old + 1);
     if (old >= ps.unitDuration) {
       ps.msCounter = 0;
       ps.unitDue = 1;
     }
   }
-  if (++tenthTicks == 100) {
+  tenthTicks = static_cast<int16_t>(tenthTicks + n);
+  if (tenthTicks == 100) {
     tenthTicks = 0;
     tenthDue = 1;
   }
-}
-
-void PlaybackEngine::timerTick() {
+  if (!playClocks) return;
   // The hundredths advance before the tenth in the tick's order; neither
   // reads the other, so counting the tenth first changes nothing.
-  simulateTick();
-  if (++hundredthTicks == 10) {
-    ++hundredths;
-    hundredthTicks = 0;
-  }
+  const int64_t h = hundredthTicks + n;
+  hundredths += static_cast<int32_t>(h / 10);
+  hundredthTicks = static_cast<int16_t>(h % 10);
   if (model_.playingComposition && model_.sendClock) {
-    if (++clockTicks == clockIntervalMs) {
+    clockTicks = static_cast<uint16_t>(clockTicks + n);
+    if (clockTicks == clockIntervalMs) {
       clockDue = 1;
       clockTicks = 0;
     }
   }
 }
+
+void PlaybackEngine::simulateTick() { advance(1, false); }
+
+void PlaybackEngine::timerTick() { advance(1, true); }
 
 void PlaybackEngine::startTimer() {
   hundredthTicks = 0;
@@ -92,13 +97,7 @@ int64_t PlaybackEngine::ticksUntilSomethingDue() const {
 
 void PlaybackEngine::skipTicks(int64_t n) {
   if (n <= 0) return;
-  for (TrackPlayState& ps : model_.playStates)
-    if (ps.active) ps.msCounter = static_cast<uint16_t>(ps.msCounter + n);
-  const int64_t h = hundredthTicks + n;
-  hundredths += static_cast<int32_t>(h / 10);
-  hundredthTicks = static_cast<int16_t>(h % 10);
-  tenthTicks = static_cast<int16_t>(tenthTicks + n);
-  if (model_.playingComposition && model_.sendClock) clockTicks = static_cast<uint16_t>(clockTicks + n);
+  advance(n, true);
   // The skipped passes found nothing due; all they did was refresh the
   // recording deltas, and only a tenth's events are recorded before the
   // next pass refreshes them itself.
@@ -112,30 +111,7 @@ void PlaybackEngine::skipThenTick(int64_t n) {
     return;
   }
   // Both in one sweep over the tracks: this is the offline render's hot path.
-  for (TrackPlayState& ps : model_.playStates) {
-    if (!ps.active) continue;
-    const auto old = static_cast<uint16_t>(ps.msCounter + n);
-    ps.msCounter = static_cast<uint16_t>(old + 1);
-    if (old >= ps.unitDuration) {
-      ps.msCounter = 0;
-      ps.unitDue = 1;
-    }
-  }
-  const int64_t h = hundredthTicks + n + 1;
-  hundredths += static_cast<int32_t>(h / 10);
-  hundredthTicks = static_cast<int16_t>(h % 10);
-  tenthTicks = static_cast<int16_t>(tenthTicks + n + 1);
-  if (tenthTicks == 100) {
-    tenthTicks = 0;
-    tenthDue = 1;
-  }
-  if (model_.playingComposition && model_.sendClock) {
-    clockTicks = static_cast<uint16_t>(clockTicks + n + 1);
-    if (clockTicks == clockIntervalMs) {
-      clockDue = 1;
-      clockTicks = 0;
-    }
-  }
+  advance(n + 1, true);
 }
 
 // --- tracks
@@ -202,13 +178,13 @@ void PlaybackEngine::playUnit(int t, PlaybackView& view, MidiMoment at) {
       else
         v -= random_.below(loop.randomSpace + 1);
       // A Control value is held on 0..32767; 0..127 would only ever send data 0.
-      v = isNotes(loop) ? std::clamp(v, 0, 127) : std::clamp(v, 0, 32767);
+      v = std::clamp(v, 0, isNotes(loop) ? kHighestNote : kHighestControlValue);
     }
     if (!isNotes(loop)) {
       output_.controlChange(at, loop.controller, loop.channel, v);
       ps.lastValue = static_cast<int16_t>(v);
     } else {
-      v = std::clamp(v, 0, 127);  // only a damaged record gets here out of range
+      v = std::clamp(v, 0, kHighestNote);  // only a damaged record gets here out of range
       if (ps.soundingNote != -1) output_.noteOff(at, loop.channel, ps.soundingNote);
       int note = v;
       if (!filter.allowed[v]) {
@@ -220,7 +196,7 @@ void PlaybackEngine::playUnit(int t, PlaybackView& view, MidiMoment at) {
               break;
             }
         } else {
-          for (int n = v + 1; n <= std::min<int>(loop.highValue, 127); ++n)
+          for (int n = v + 1; n <= std::min<int>(loop.highValue, kHighestNote); ++n)
             if (filter.allowed[n]) {
               note = n;
               break;
@@ -333,7 +309,7 @@ void PlaybackEngine::prepareTracks(PlaybackView& view) {
 }
 
 void PlaybackEngine::fastForward(PlaybackView& view) {
-  model_.shell.waitCursor();
+  WaitCursor busy(shell_);
   model_.promptTime = model_.playPosition;
   model_.playPosition = EventTime{};
   prepareTracks(view);
@@ -356,7 +332,6 @@ void PlaybackEngine::fastForward(PlaybackView& view) {
       }
     }
   }
-  model_.shell.arrowCursor();
 }
 
 // --- the play loop

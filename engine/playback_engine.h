@@ -1,9 +1,10 @@
 #pragma once
 // The playback engine: the 1 ms tick (counting only) and the play loop that
 // turns the tracks' working loops into MIDI. One instance, owned by the
-// application; it works on the model, sends through the output, records
-// through the recorder and draws from the one random sequence, all held by
-// reference. It holds no clock: runPlayback is driven by a PlayClock.
+// application; it works on the model, shows the wait cursor through the
+// shell, sends through the output, records through the recorder and draws
+// from the one random sequence, all held by reference. It holds no clock:
+// runPlayback is driven by a PlayClock.
 
 #include <cstdint>
 
@@ -17,10 +18,12 @@ class MidiOutput;
 class PlayClock;
 class RandomGenerator;
 class Recorder;
+class Shell;
 
 class PlaybackEngine {
  public:
-  PlaybackEngine(CompositionModel& model, MidiOutput& output, Recorder& recorder, RandomGenerator& random);
+  PlaybackEngine(CompositionModel& model, Shell& shell, MidiOutput& output, Recorder& recorder,
+                 RandomGenerator& random);
 
   // --- clock state, written by the tick and cleared by the play loop
   int16_t tenthTicks = 0;
@@ -65,10 +68,12 @@ class PlaybackEngine {
   void skipThenTick(int64_t n);
 
  private:
+  void advance(int64_t ticks, bool playClocks);
   void stepPosition(int track, bool graph);
   void drawGraphLine(PlaybackView& view, bool shown);
 
   CompositionModel& model_;
+  Shell& shell_;
   MidiOutput& output_;
   Recorder& recorder_;
   RandomGenerator& random_;

@@ -81,10 +81,11 @@ std::string createTemporaryBeside(const std::string& path) {
 
 }  // namespace
 
-Recorder::Recorder(CompositionModel& model, Shell& shell) : model_(model), shell_(shell) {}
+Recorder::Recorder(CompositionModel& model, Shell& shell, ProgramFile& file)
+    : model_(model), shell_(shell), file_(file) {}
 
 void Recorder::beginRecording(int32_t& hundredths) {
-  for (int j = 0; j < 16; ++j) {
+  for (int j = 0; j < kMidiChannels; ++j) {
     recordBuffers[j].clear();
     bufferExists[j] = true;
     recordLengths[j] = 0;
@@ -97,7 +98,7 @@ void Recorder::beginRecording(int32_t& hundredths) {
 }
 
 void Recorder::releaseRecording() {
-  for (int j = 0; j < 16; ++j) {
+  for (int j = 0; j < kMidiChannels; ++j) {
     RecordBuffer().swap(recordBuffers[j]);
     bufferExists[j] = false;
     recordLengths[j] = 0;
@@ -107,7 +108,7 @@ void Recorder::releaseRecording() {
 
 void Recorder::updateDeltas(int32_t hundredths) {
   recordNow = hundredths;
-  for (int j = 0; j < 16; ++j) recordDelta[j] = recordNow - lastRecordTime[j];
+  for (int j = 0; j < kMidiChannels; ++j) recordDelta[j] = recordNow - lastRecordTime[j];
 }
 
 uint32_t Recorder::deltaTicks(int channel) const {
@@ -127,7 +128,7 @@ void Recorder::markRecorded(int channel) {
 }
 
 bool Recorder::recordByte(int channel, uint8_t byte) {
-  if (channel < 0 || channel >= 16 || !bufferExists[channel]) return true;
+  if (channel < 0 || channel >= kMidiChannels || !bufferExists[channel]) return true;
   RecordBuffer& buffer = recordBuffers[channel];
   uint32_t& length = recordLengths[channel];
   if (buffer.size() <= static_cast<size_t>(length) + 1) {
@@ -161,7 +162,7 @@ void Recorder::recordChannelMessage(uint8_t statusBase, int channel, const uint8
 }
 
 void Recorder::recordEvent(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length) {
-  if (channel < 0 || channel >= 16 || !bufferExists[channel]) return;
+  if (channel < 0 || channel >= kMidiChannels || !bufferExists[channel]) return;
   // An event cut short by a memory error is taken out again, so the file
   // written afterwards stays well formed.
   const uint32_t start = recordLengths[channel];
@@ -225,7 +226,7 @@ bool Recorder::writeMidiFile(const std::string& path) {
   head.insert(head.end(), tempoTrack.begin(), tempoTrack.end());
 
   const std::string temporary = createTemporaryBeside(path);
-  ProgramFile& file = model_.file;
+  ProgramFile& file = file_;
   if (temporary.empty() || !file.open(temporary, ProgramFile::Mode::ReadWrite)) {
     if (!temporary.empty()) std::remove(temporary.c_str());
     shell_.beep();

@@ -2,18 +2,21 @@
 // Recording of a composition play into per-channel SMF track buffers, and
 // the writing of the format-1 MIDI file. One instance, owned by the
 // application; the MIDI output layer hands it every channel message, the
-// play loop refreshes its deltas on every pass.
+// play loop refreshes its deltas on every pass. It reads the model's tempo
+// and time base, and writes the file through the program's one open file.
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "engine/midi_device.h"
 #include "engine/record_buffer.h"
 
 namespace sonavine {
 
 class CompositionModel;
+class ProgramFile;
 class Shell;
 
 // The contact text event of the tempo track.
@@ -21,17 +24,17 @@ inline constexpr const char* kMidiFileContact = "Sonavine for Linux - contact: s
 
 class Recorder {
  public:
-  Recorder(CompositionModel& model, Shell& shell);
+  Recorder(CompositionModel& model, Shell& shell, ProgramFile& file);
 
   int16_t recording = 0;
   // A buffer's size() is its capacity in the original sense; recordLengths
   // says how much of it is used.
-  std::array<RecordBuffer, 16> recordBuffers;
-  std::array<bool, 16> bufferExists{};
-  std::array<uint32_t, 16> recordLengths{};
-  std::array<int32_t, 16> lastRecordTime{};
+  std::array<RecordBuffer, kMidiChannels> recordBuffers;
+  std::array<bool, kMidiChannels> bufferExists{};
+  std::array<uint32_t, kMidiChannels> recordLengths{};
+  std::array<int32_t, kMidiChannels> lastRecordTime{};
   int32_t recordNow = 0;
-  std::array<int32_t, 16> recordDelta{};
+  std::array<int32_t, kMidiChannels> recordDelta{};
 
   // Clears the recording clock (the engine's hundredths) with everything else.
   void beginRecording(int32_t& hundredths);
@@ -61,6 +64,7 @@ class Recorder {
  private:
   CompositionModel& model_;
   Shell& shell_;
+  ProgramFile& file_;
 };
 
 }  // namespace sonavine

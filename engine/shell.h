@@ -8,7 +8,7 @@
 namespace sonavine {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 // Who owns a box: the active window (application-modal), a given dialog, or
@@ -38,6 +38,18 @@ class Shell {
   // After a memory problem the user may ask to restart; here that means a
   // clean quit of the program.
   virtual void requestRestart() = 0;
+};
+
+// The wait cursor for a scope: the arrow comes back however the scope ends.
+class WaitCursor {
+ public:
+  explicit WaitCursor(Shell& shell) : shell_(shell) { shell_.waitCursor(); }
+  ~WaitCursor() { shell_.arrowCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  Shell& shell_;
 };
 
 }  // namespace sonavine

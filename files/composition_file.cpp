@@ -22,12 +22,9 @@ constexpr char kTagWithoutFilter[3] = "@@";
 constexpr char kTagEmpty[3] = {0, 0, 0};
 constexpr int kMaxNameLength = 77;
 constexpr int kTrackHeaderBytes = 20;
-constexpr uint16_t kLowestTempo = 1;
-constexpr uint16_t kHighestTempo = 350;
 // 0 is what the value table leaves of a flat one-unit loop.
 constexpr int16_t kLowestUnits = 0;
-constexpr int16_t kHighestUnits = 999;
-constexpr int32_t kDefaultTotalTenths = 1800;
+constexpr int16_t kHighestUnits = kMaxValues - 1;
 
 bool allowedInFileName(unsigned char c) {
   return c == '.' || c == '/' || (c >= '0' && c <= '9') || c == ':' || c == '@' || (c >= 'A' && c <= 'Z') ||
@@ -129,8 +126,9 @@ void keepSettingsPlayable(CompositionModel& model) {
 
 int16_t normalisedTimeBase(int16_t timeBase) {
   if (timeBase == 0) return 0;
-  const int truncated = timeBase / 24 * 24;
-  return truncated < 48 || truncated > 768 ? int16_t{240} : static_cast<int16_t>(truncated);
+  const int truncated = timeBase / kTimeBaseStep * kTimeBaseStep;
+  return truncated < kLowestTimeBase || truncated > kHighestTimeBase ? kDefaultTimeBase
+                                                                     : static_cast<int16_t>(truncated);
 }
 
 std::vector<uint8_t> encodeComposition(const CompositionModel& model) {
@@ -176,18 +174,6 @@ std::vector<uint8_t> encodeComposition(const CompositionModel& model) {
   w.i32(model.totalTenths);
   return out;
 }
-
-// Restores the arrow cursor however the load ends.
-class WaitCursor {
- public:
-  explicit WaitCursor(Shell& shell) : shell_(shell) { shell_.waitCursor(); }
-  ~WaitCursor() { shell_.arrowCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-
- private:
-  Shell& shell_;
-};
 
 }  // namespace
 

@@ -113,9 +113,19 @@ void rebuildFormulaText(LoopRecord& loop) {
   std::memcpy(loop.formulaText, text.data(), text.size());
 }
 
+// From the stored tokens, since an unfinished formula can be kept: "Y +"
+// must reopen wanting an operand. Complete formulas give 1 and 1.
 FormulaEntryFlags FormulaEntryFlags::forLoop(const LoopRecord& loop) {
-  if (tokenCount(loop.lastToken) == 0) return {};
-  return {1, 1};
+  const int count = tokenCount(loop.lastToken);
+  if (count == 0) return {};
+  FormulaEntryFlags flags;
+  const TokenClass last = classOf(loop.tokens[count - 1]);
+  flags.operandLast = last == TokenClass::Operand || last == TokenClass::ClosingBracket ? 1 : 0;
+  for (int i = 0; i < count; ++i) {
+    if (loop.tokens[i] == kOpenBracket) flags.bracketClosed = 0;
+    if (loop.tokens[i] == kCloseBracket) flags.bracketClosed = 1;
+  }
+  return flags;
 }
 
 bool FormulaEntryFlags::buttonEnabled(int16_t code) const {
@@ -262,7 +272,7 @@ double EvaluateFormula(const int16_t* tokens, int16_t lastToken, double y, doubl
 }
 
 void ComputeValueTable(LoopRecord& loop, Shell& shell) {
-  shell.waitCursor();
+  WaitCursor busy(shell);
 
   // A damaged record may bring any units; the table has room for 0..999.
   const int n = std::clamp<int>(loop.units, 0, kMaxValues - 1);
@@ -308,7 +318,6 @@ void ComputeValueTable(LoopRecord& loop, Shell& shell) {
   }
 
   StretchValues(loop);
-  shell.arrowCursor();
 }
 
 void StretchValues(LoopRecord& loop) {

@@ -66,7 +66,8 @@ struct FormulaEntryFlags {
   int16_t operandLast = 0;
   int16_t bracketClosed = 1;
 
-  // As the editor sets them when it fills its form from a record.
+  // As the editor sets them when it fills its form from a record: worked
+  // out from the stored tokens.
   static FormulaEntryFlags forLoop(const LoopRecord& loop);
   bool buttonEnabled(int16_t code) const;
 

@@ -13,12 +13,16 @@
 set -euo pipefail
 
 # How to open each dialog, as steps run once the main window shows:
-#   menu N       open the command menu with the MENU button, choose item N
-#   key KEY...   press keys in the window that has the focus
-#   type TEXT    type text there
-#   preview ARGS no window of the program opens it yet: the test-only
-#                prompt_preview program shows it (see its usage)
-# Steps are separated by ";". Add a dialog by adding its line.
+#   menu [N]        open the command menu with the MENU button; choose item N
+#   click main X Y  click at (X, Y) of the main window's client area
+#   click X Y       click at (X, Y) of the window that has the focus
+#   key KEY...      press keys in the window that has the focus
+#   type TEXT       type text there
+#   preview ARGS    no window of the program opens it yet: the test-only
+#                   prompt_preview program shows it (see its usage)
+# Positions are in pixels at scale 1; a click or key waits for the focus to
+# move to another window (a dialog opens or closes). Steps are separated by
+# ";". Add a dialog by adding its line.
 declare -A dialogs=(
   [MENU]="menu"
   [QUIT]="menu 1"
@@ -27,7 +31,10 @@ declare -A dialogs=(
   [FEN_NOMBRE_ON_TRACK]="menu 7; key Return"
   [FEN_NOMBRE_RANGE]="menu 7; type 99; key Return"
   [QUES_TIME]="menu 7; key Return; key Return"
-  [FEN_NOM]="preview name 'Name of the loop' 8"
+  [FEN_GESTION]="click main 139 27"
+  [FEN_BOUCLE]="click main 139 27; click 270 54"
+  [KEEP_LOOP]="click main 139 27; click 270 54; key Return"
+  [FEN_NOM]="click main 139 27; click 270 54; key Return; key Return"
   [FEN_NOM_CONTROLLER]="preview name 'Name ? (no name = delete)' 19"
 )
 
@@ -48,7 +55,8 @@ fi
 work="$(mktemp -d)"
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  # The program first, the X server last.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -136,14 +144,20 @@ for step in "${list[@]}"; do
   before=$(active)
   case "$1" in
     menu)
-      # The MENU button stands at the main window's top-left corner.
-      xdotool mousemove --window "$main" $((20 * scale)) $((20 * scale)) click 1
+      # The toolbar's MENU button, at the main window's top-left corner.
+      xdotool mousemove --window "$main" $((47 * scale)) $((27 * scale)) click 1
       sleep 0.3
       if [[ $# -gt 1 ]]; then
         for _ in $(seq "$2"); do xdotool key Down; done
         xdotool key Return
         focusLeaves "$before"
       fi
+      ;;
+    click)
+      target=$before
+      [[ "$2" == main ]] && { target=$main; shift; }
+      xdotool mousemove --window "$target" $(($2 * scale)) $(($3 * scale)) click 1
+      focusLeaves "$before"
       ;;
     key) shift; xdotool key "$@"; focusLeaves "$before" ;;
     type) xdotool type "$2" ;;

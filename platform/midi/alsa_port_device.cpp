@@ -2,8 +2,9 @@
 
 #include <alsa/asoundlib.h>
 
-#include <cstdarg>
+#include <cstddef>
 
+#include "platform/midi/diagnostic_log.h"
 #include "platform/midi/monotonic_clock.h"
 
 namespace sonavine {
@@ -13,14 +14,21 @@ namespace {
 // Enough for the sending thread's own wake-up jitter; constant, so intervals stay exact.
 constexpr MidiMoment kLatencyNs = 5'000'000;
 
-void quiet(const char*, int, const char*, int, const char*, ...) {}
-
 snd_seq_t* openSequencer() {
-  // alsa-lib prints to stderr when the sequencer is missing; the program has no log.
-  snd_lib_error_set_handler(quiet);
+  // alsa-lib prints to stderr when the sequencer is missing: that goes to the log.
+  routeLibraryLogs();
   snd_seq_t* seq = nullptr;
-  if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) return nullptr;
+  if (const int err = snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0); err < 0) {
+    logFormat("ALSA port", "no ALSA sequencer: %s", snd_strerror(err));
+    return nullptr;
+  }
   return seq;
+}
+
+// Logs why the port could not be set up; the device is then dropped.
+std::nullptr_t failed(const char* step, int err) {
+  logFormat("ALSA port", "cannot %s: %s", step, snd_strerror(err));
+  return nullptr;
 }
 
 }  // namespace
@@ -40,12 +48,12 @@ std::unique_ptr<AlsaPortDevice> AlsaPortDevice::open(const char* clientName) {
   snd_seq_set_client_name(seq, clientName);
   d->port_ = snd_seq_create_simple_port(seq, "MIDI out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                         SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-  if (d->port_ < 0) return nullptr;
-  if (snd_midi_event_new(16, &d->parser_) < 0) return nullptr;
+  if (d->port_ < 0) return failed("create the port", d->port_);
+  if (const int err = snd_midi_event_new(16, &d->parser_); err < 0) return failed("make the MIDI encoder", err);
   snd_midi_event_no_status(d->parser_, 1);  // every message carries its status byte
 
   d->queue_ = snd_seq_alloc_named_queue(seq, "Sonavine");
-  if (d->queue_ < 0) return nullptr;
+  if (d->queue_ < 0) return failed("make the queue", d->queue_);
   snd_seq_start_queue(seq, d->queue_, nullptr);
   snd_seq_drain_output(seq);
   d->queueStart_ = monotonicNow();

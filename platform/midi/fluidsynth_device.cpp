@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/midi/diagnostic_log.h"
+
 namespace sonavine {
 
 std::vector<std::string> defaultAudioDrivers() { return {"pipewire", "pulseaudio", "jack", "alsa", "sdl2", "oss"}; }
@@ -23,13 +25,19 @@ std::unique_ptr<FluidSynthDevice> FluidSynthDevice::open(const std::string& soun
   // (its failure would also be printed on the terminal).
   setenv("JACK_NO_START_SERVER", "1", 0);
   for (const std::string& name : drivers) {
-    if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) continue;  // not built in
+    if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) {
+      logFormat("synthesiser", "audio driver \"%s\": not built into this FluidSynth", name.c_str());
+      continue;
+    }
     d->driver_ = new_fluid_audio_driver(settings, d->synth_->synth());
     if (d->driver_) {
       d->driverName_ = name;
+      logFormat("synthesiser", "playing through the audio driver \"%s\"", name.c_str());
       return d;
     }
+    logFormat("synthesiser", "audio driver \"%s\": did not start", name.c_str());
   }
+  logLine("synthesiser", "no audio driver started: the internal synthesiser is not available");
   return nullptr;
 }
 

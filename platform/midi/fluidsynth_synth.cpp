@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/midi/diagnostic_log.h"
+
 namespace sonavine {
 
 namespace {
-
-void quiet(int, const char*, void*) {}
 
 std::string firstSoundfontIn(const std::filesystem::path& folder) {
   std::error_code ec;
@@ -25,10 +25,6 @@ std::string firstSoundfontIn(const std::filesystem::path& folder) {
 }
 
 }  // namespace
-
-void silenceFluidSynth() {
-  for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG}) fluid_set_log_function(level, quiet, nullptr);
-}
 
 std::string findSoundfont(const std::string& root) {
   namespace fs = std::filesystem;
@@ -45,16 +41,28 @@ std::string findSoundfont(const std::string& root) {
 }
 
 std::unique_ptr<FluidSynthSynth> FluidSynthSynth::create(const std::string& soundfont, double sampleRate) {
-  silenceFluidSynth();
-  if (soundfont.empty()) return nullptr;
+  routeLibraryLogs();
+  if (soundfont.empty()) {
+    logLine("synthesiser", "no soundfont");
+    return nullptr;
+  }
   std::unique_ptr<FluidSynthSynth> s(new FluidSynthSynth);
   s->settings_ = new_fluid_settings();
-  if (!s->settings_) return nullptr;
+  if (!s->settings_) {
+    logLine("synthesiser", "FluidSynth cannot make its settings");
+    return nullptr;
+  }
   fluid_settings_setnum(s->settings_, "synth.sample-rate", sampleRate);
   fluid_settings_setnum(s->settings_, "synth.gain", kFullGain);
   s->synth_ = new_fluid_synth(s->settings_);
-  if (!s->synth_) return nullptr;
-  if (fluid_synth_sfload(s->synth_, soundfont.c_str(), 1) == FLUID_FAILED) return nullptr;
+  if (!s->synth_) {
+    logLine("synthesiser", "FluidSynth cannot make a synthesiser");
+    return nullptr;
+  }
+  if (fluid_synth_sfload(s->synth_, soundfont.c_str(), 1) == FLUID_FAILED) {
+    logFormat("synthesiser", "the soundfont \"%s\" does not load", soundfont.c_str());
+    return nullptr;
+  }
   return s;
 }
 

@@ -51,7 +51,4 @@ class FluidSynthSynth {
   fluid_synth_t* synth_ = nullptr;
 };
 
-// Keeps FluidSynth quiet on stderr; the program has no log.
-void silenceFluidSynth();
-
 }  // namespace sonavine

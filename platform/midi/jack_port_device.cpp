@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/midi/diagnostic_log.h"
 #include "platform/midi/hardware_destination.h"
 #include "platform/midi/monotonic_clock.h"
 
@@ -20,18 +21,21 @@ constexpr const char* kPortShortName = "MIDI out";
 // before the mapping between them is moved.
 constexpr uint32_t kMaxLagMs = 50;
 
-void quiet(const char*) {}
-
-// libjack prints to stderr when no server runs; the program has no log.
-void silenceJack() {
-  jack_set_error_function(quiet);
-  jack_set_info_function(quiet);
+jack_client_t* openClient(const char* name) {
+  // libjack prints to stderr when no server runs: that goes to the log.
+  routeLibraryLogs();
+  jack_status_t status{};
+  jack_client_t* client = jack_client_open(name, JackNoStartServer, &status);
+  if (!client)
+    logFormat("JACK port", "no JACK client (status 0x%x%s)", unsigned(status),
+              (status & JackServerFailed) ? ": no server is running" : "");
+  return client;
 }
 
-jack_client_t* openClient(const char* name) {
-  silenceJack();
-  jack_status_t status;
-  return jack_client_open(name, JackNoStartServer, &status);
+// Logs why the port could not be set up; the device is then dropped.
+std::nullptr_t failed(const char* step) {
+  logFormat("JACK port", "cannot %s", step);
+  return nullptr;
 }
 
 // floor(a * b / c) for a possibly negative a.
@@ -72,12 +76,12 @@ std::unique_ptr<JackPortDevice> JackPortDevice::open(const char* clientName) {
   d->rate_ = jack_get_sample_rate(client);
   d->period_ = jack_get_buffer_size(client);
   d->port_ = jack_port_register(client, kPortShortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-  if (!d->port_) return nullptr;
+  if (!d->port_) return failed("register the port");
   jack_set_process_callback(client, &JackPortDevice::process, d.get());
   jack_set_buffer_size_callback(client, &JackPortDevice::bufferSizeChanged, d.get());
   jack_on_shutdown(client, &JackPortDevice::serverGone, d.get());
   d->alive_ = true;
-  if (jack_activate(client) != 0) return nullptr;
+  if (jack_activate(client) != 0) return failed("activate the client");
   connectToHardware(client, d->portName());
   return d;
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/midi/alsa_port_device.h"
+#include "platform/midi/diagnostic_log.h"
 #include "platform/midi/jack_port_device.h"
 
 namespace sonavine {
@@ -22,6 +23,9 @@ std::vector<OutputDescription> SystemOutputs::describe() {
   if (!soundfont_.empty()) {
     out.push_back({"Internal synthesiser (FluidSynth)", OutputTechnology::Synth});
     kinds_.push_back(Kind::Synth);
+  } else {
+    logFormat("outputs", "no soundfont in %s/sf2 or %s/sf3: no internal synthesiser",
+              options_.soundfontRoot.c_str(), options_.soundfontRoot.c_str());
   }
   if (AlsaPortDevice::sequencerAvailable()) {
     out.push_back({"MIDI port (ALSA sequencer)", OutputTechnology::MidiPort});
@@ -37,15 +41,23 @@ std::unique_ptr<MidiDevice> SystemOutputs::open(unsigned id) {
   if (id >= kinds_.size()) return nullptr;
   if (openedBefore_) std::this_thread::sleep_for(kReopenPause);
   openedBefore_ = true;
+  std::unique_ptr<MidiDevice> device;
   switch (kinds_[id]) {
     case Kind::Synth:
-      return FluidSynthDevice::open(soundfont_, options_.audioDrivers);
+      device = FluidSynthDevice::open(soundfont_, options_.audioDrivers);
+      break;
     case Kind::AlsaPort:
-      return AlsaPortDevice::open(options_.clientName.c_str());
+      device = AlsaPortDevice::open(options_.clientName.c_str());
+      break;
     case Kind::JackPort:
-      return JackPortDevice::open(options_.clientName.c_str());
+      device = JackPortDevice::open(options_.clientName.c_str());
+      break;
   }
-  return nullptr;
+  if (!device) {
+    static constexpr const char* kNames[] = {"the internal synthesiser", "the ALSA MIDI port", "the JACK MIDI port"};
+    logFormat("outputs", "%s did not open", kNames[static_cast<int>(kinds_[id])]);
+  }
+  return device;
 }
 
 }  // namespace sonavine

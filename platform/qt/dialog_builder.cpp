@@ -3,8 +3,11 @@
 #include <cmath>
 
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 
@@ -45,7 +48,22 @@ QWidget* makeStatic(const ControlTemplate& c, QWidget* parent) {
       QPalette palette = frame->palette();
       palette.setColor(QPalette::WindowText, Qt::black);
       frame->setPalette(palette);
+      // A frame drawn around other controls must not take their clicks.
+      frame->setAttribute(Qt::WA_TransparentForMouseEvents);
       return frame;
+    }
+    case ControlKind::BlackRect: {
+      auto* rect = new QFrame(parent);
+      rect->setAutoFillBackground(true);
+      QPalette palette = rect->palette();
+      palette.setColor(QPalette::Window, Qt::black);
+      rect->setPalette(palette);
+      return rect;
+    }
+    case ControlKind::GroupBox: {
+      auto* box = new QGroupBox(QString::fromUtf8(c.text.c_str()), parent);
+      box->setAttribute(Qt::WA_TransparentForMouseEvents);
+      return box;
     }
     default: {
       auto* label = new QLabel(QString::fromUtf8(c.text.c_str()), parent);
@@ -67,6 +85,20 @@ QWidget* makeControl(const ControlTemplate& c, QWidget* parent) {
       return new ManualRadioButton(QString::fromUtf8(c.text.c_str()), parent);
     case ControlKind::VerticalScrollBar:
       return new QScrollBar(Qt::Vertical, parent);
+    case ControlKind::PushButton:
+      return new QPushButton(QString::fromUtf8(c.text.c_str()), parent);
+    case ControlKind::DefaultPushButton: {
+      auto* button = new QPushButton(QString::fromUtf8(c.text.c_str()), parent);
+      button->setDefault(true);
+      return button;
+    }
+    case ControlKind::OwnerDrawButton:
+      return new QWidget(parent);
+    case ControlKind::ListBox: {
+      auto* list = new QListWidget(parent);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      return list;
+    }
     default:
       return makeStatic(c, parent);
   }
@@ -101,6 +133,8 @@ std::vector<BuiltControl> buildControls(const DialogTemplate& t, QWidget* dialog
     }
     if (!(c.style & kTabStop) && c.kind != ControlKind::BitButton && c.kind != ControlKind::RadioButton)
       widget->setFocusPolicy(c.kind == ControlKind::Edit ? Qt::ClickFocus : Qt::NoFocus);
+    // Drawn behind the controls it surrounds.
+    if (c.kind == ControlKind::GroupBox) widget->lower();
     built.push_back({c.id, widget});
   }
   return built;

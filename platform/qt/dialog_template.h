@@ -12,6 +12,12 @@ enum class ControlKind {
   Text,            // static text
   GrayRect,        // static filled grey rectangle
   BlackFrame,      // static black outline
+  BlackRect,       // static filled black rectangle
+  GroupBox,
+  PushButton,      // a plain push button (not from the control library)
+  DefaultPushButton,
+  OwnerDrawButton,  // drawn by the dialog: always made by the dialog's own maker
+  ListBox,         // single selection, not sorted; notifies double clicks
   Edit,
   RadioButton,     // not automatic: the dialog sets the check mark itself
   VerticalScrollBar,

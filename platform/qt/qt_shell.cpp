@@ -26,6 +26,7 @@ QMessageBox::StandardButtons toQt(MessageButtons buttons) {
   switch (buttons) {
     case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
     case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MessageButtons::Ok: break;
   }
   return QMessageBox::Ok;
@@ -63,7 +64,8 @@ MessageAnswer QtShell::message(const Message& m) {
   box.setWindowFlags(dialogWindowFlags(true));
   holdWidthForCaption(box);
   // Escape answers the box's "no" button, as the original boxes did.
-  if (m.buttons == MessageButtons::OkCancel) box.setEscapeButton(QMessageBox::Cancel);
+  if (m.buttons == MessageButtons::OkCancel || m.buttons == MessageButtons::YesNoCancel)
+    box.setEscapeButton(QMessageBox::Cancel);
   if (m.buttons == MessageButtons::YesNo) box.setEscapeButton(QMessageBox::No);
   // A wait cursor left by a long operation must not hide the box's buttons.
   const bool waiting = QApplication::overrideCursor() != nullptr;

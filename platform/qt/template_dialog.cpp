@@ -11,16 +11,16 @@ namespace {
 
 const QColor kDialogFace(192, 192, 192);
 
+}  // namespace
+
 // Close to the old system font's cell (8 pixels across, 16 down), which is
 // what 2 px per dialog unit assumes, so that template texts fit their boxes.
-QFont systemFont() {
+QFont dialogSystemFont() {
   QFont font(QStringLiteral("DejaVu Sans"));
   font.setPixelSize(11);
   font.setBold(true);
   return font;
 }
-
-}  // namespace
 
 TemplateDialog::TemplateDialog(DialogHost& h, const DialogTemplate& t, const std::map<int, ControlMaker>& makers)
     : QDialog(h.mainWindow), host(h), template_(t) {
@@ -31,7 +31,7 @@ TemplateDialog::TemplateDialog(DialogHost& h, const DialogTemplate& t, const std
   palette.setColor(QPalette::Button, kDialogFace);
   setPalette(palette);
   setAutoFillBackground(true);
-  if (t.font == DialogFont::System) setFont(systemFont());
+  if (t.font == DialogFont::System) setFont(dialogSystemFont());
 
   for (const BuiltControl& c : buildControls(t, this, host.createButton, makers)) {
     if (c.id != -1) controls_[c.id] = c.widget;

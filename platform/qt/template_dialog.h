@@ -16,6 +16,10 @@
 namespace sonavine {
 
 inline constexpr int kIdOk = 1;
+
+// The font of dialogs built in the system font; windows that draw their own
+// texts use it too.
+QFont dialogSystemFont();
 inline constexpr int kIdCancel = 2;
 
 class TemplateDialog : public QDialog {

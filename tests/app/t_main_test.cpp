@@ -40,6 +40,8 @@ class ScriptedServices : public MainServices {
  public:
   explicit ScriptedServices(CompositionModel& model) : model_(model) {}
 
+  QWidget* createWindows(TMain&) override { return nullptr; }
+
   void findOutputs() override { steps.push_back("findOutputs"); }
   void readConfiguration() override {
     steps.push_back("readConfiguration");

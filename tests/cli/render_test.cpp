@@ -100,6 +100,26 @@ TEST(RenderCommand, BadInputGetsMessagesAndNonZeroExits) {
   EXPECT_FALSE(std::filesystem::exists("out.mid"));
 }
 
+TEST(RenderCommand, TheLogVariableCollectsWhyTheSoundfontDidNotLoad) {
+  writeComposition("song.son");
+  for (bool logged : {false, true}) {
+    SCOPED_TRACE(logged);
+    if (logged)
+      setenv("SONAVINE_LOG", "log.txt", 1);
+    else
+      unsetenv("SONAVINE_LOG");
+    const auto r = runProgram("quivelda-cli", "render song.son out.mid --wav out.wav --soundfont none.sf2");
+    unsetenv("SONAVINE_LOG");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "quivelda-cli: cannot load the soundfont \"none.sf2\"\n");  // the libraries stay off stderr
+    const std::string log = testing::readFileText("log.txt");
+    EXPECT_EQ(log.find("sonavine: fluidsynth: error: ") != std::string::npos, logged) << log;
+    EXPECT_EQ(log.find("sonavine: synthesiser: the soundfont \"none.sf2\" does not load\n") != std::string::npos,
+              logged)
+        << log;
+  }
+}
+
 TEST(RenderCommand, WavComesFromTheSamePerformance) {
   writeComposition("song.son");
   ASSERT_EQ(runProgram("quivelda-cli", "render song.son plain.mid").exitCode, 0);

@@ -316,7 +316,7 @@ TEST_F(MidiOutputTest, VolumeReadsAndWritesInStepsOf655) {
 
 TEST_F(MidiOutputTest, ChannelMessagesAreRecordedEvenWithoutADeviceRealTimeOnesAndStopDefaultsNever) {
   startWith({}, 0);
-  Recorder recorder(model, shell);
+  Recorder recorder(model, shell, file);
   MidiOutput recorded(model, shell, outputs, &recorder);
   int32_t hundredths = 0;
   recorder.beginRecording(hundredths);

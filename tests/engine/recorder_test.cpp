@@ -20,7 +20,7 @@ class RecorderTest : public ::testing::Test {
   testing::RecordingShell shell;
   ProgramFile file;
   CompositionModel model{shell, file};
-  Recorder recorder{model, shell};
+  Recorder recorder{model, shell, file};
   int32_t hundredths = 77;
 
   // A note on as the output layer records it, in the pass at `now`.

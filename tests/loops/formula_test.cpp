@@ -325,10 +325,22 @@ TEST(FormulaEntry, FlagsEnableTheButtonsTheGrammarAllows) {
   EXPECT_FALSE(full.append(fullLoop, PLUS, shell));
   EXPECT_EQ(full.operandLast, 1);
 
-  // A stored formula opens with both flags set; clearing resets them.
+  // A stored formula opens with the flags its tokens give: complete ones
+  // with both set, a kept unfinished one where it was left.
+  const struct {
+    Codes codes;
+    std::string enabled;
+  } reopened[] = {
+      {{Y, PLUS, Z}, operators},
+      {{O, Y, C, TIMES, Z}, operators},
+      {{Y, PLUS}, "( " + operands},
+      {{O, Y}, ") " + operators},
+      {{Y, TIMES, O}, operands},
+  };
+  for (const auto& r : reopened)
+    EXPECT_EQ(enabledButtons(FormulaEntryFlags::forLoop(formula(r.codes))), r.enabled) << formula(r.codes).formulaText;
   LoopRecord stored = formula({Y, PLUS, Z});
   flags = FormulaEntryFlags::forLoop(stored);
-  EXPECT_EQ(enabledButtons(flags), operators);
   flags.clear(stored);
   EXPECT_EQ(enabledButtons(flags), "( " + operands);
   EXPECT_STREQ(stored.formulaText, "V =");

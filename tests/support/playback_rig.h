@@ -89,10 +89,10 @@ struct PlaybackRig {
   ProgramFile file;
   CompositionModel model{shell, file};
   RecordingOutputList outputs{{RecordingOutputList::synth()}};
-  Recorder recorder{model, shell};
+  Recorder recorder{model, shell, file};
   MidiOutput output{model, shell, outputs, &recorder};
   RandomGenerator random;
-  PlaybackEngine engine{model, output, recorder, random};
+  PlaybackEngine engine{model, shell, output, recorder, random};
   ScriptedView view{model};
 
   PlaybackRig() {

@@ -20,7 +20,11 @@ class RecordingShell : public Shell {
       answers.pop_front();
       return a;
     }
-    return m.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+    switch (m.buttons) {
+      case MessageButtons::YesNo: return MessageAnswer::No;
+      case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
+      default: return MessageAnswer::Ok;
+    }
   }
   void beep() override {
     ++beeps;

@@ -1,7 +1,6 @@
 #include "platform/midi/system_outputs.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,6 +13,8 @@
 #include "platform/midi/alsa_port_device.h"
 #include "platform/midi/fluidsynth_renderer.h"
 #include "platform/midi/hardware_destination.h"
+#include "platform/midi/diagnostic_log.h"
+#include "tests/support/captured_stderr.h"
 #include "tests/support/child_process.h"
 #include "tests/support/recording_shell.h"
 
@@ -61,34 +62,15 @@ TEST(Soundfont, SearchPrefersTheGmSoundfontsThenTheFirstByName) {
   EXPECT_EQ(findSoundfont(root.string()), (root / "sf2" / "default-GM.sf2").string());
 }
 
-// Everything the libraries might print while no device answers goes to
-// fd 2; it is caught in a file for the length of the test.
-class CapturedStderr {
- public:
-  CapturedStderr() : saved_(dup(2)) {
-    std::fflush(stderr);
-    FILE* f = std::fopen("stderr.txt", "w");
-    dup2(fileno(f), 2);
-    std::fclose(f);
-  }
-  std::string release() {
-    std::fflush(stderr);
-    dup2(saved_, 2);
-    close(saved_);
-    return testing::readFileText("stderr.txt");
-  }
-
- private:
-  int saved_;
-};
-
 TEST(SystemOutputs, WithNeitherDeviceTheProgramRunsOnSilently) {
   if (AlsaPortDevice::sequencerAvailable()) GTEST_SKIP() << "this machine has an ALSA sequencer";
   setenv("JACK_DEFAULT_SERVER", "sonavine_no_server_here", 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
   std::filesystem::create_directories("no_sounds");
+  unsetenv(kLogVariable);
+  configureLog(std::getenv(kLogVariable));  // the default: no log
 
-  CapturedStderr err;
+  testing::CapturedStderr err;
   testing::RecordingShell shell;
   ProgramFile file;
   CompositionModel model(shell, file);

@@ -1,0 +1,113 @@
+#include "app/t_gestion.h"
+
+#include <cstring>
+
+#include <QListWidget>
+
+#include "app/placing.h"
+#include "app/t_compo.h"
+#include "app/t_stat_son.h"
+#include "engine/code_page_1252.h"
+#include "engine/composition_model.h"
+#include "engine/shell.h"
+#include "resources/templates/fen_gestion.h"
+
+namespace sonavine {
+
+namespace {
+
+constexpr int kLbnDblClk = 2;
+
+}  // namespace
+
+TGestion::TGestion(DialogHost& host, CompositionModel& model, TCompo& compo, Placing& placing)
+    : TemplateDialog(host, templates::kFenGestion), model_(model), compo_(compo), placing_(placing) {
+  if (QListWidget* l = list())
+    connect(l, &QListWidget::itemDoubleClicked, this, [this] { EvCommand(kIdLoopList, kLbnDblClk); });
+}
+
+int TGestion::run(DialogHost& host, CompositionModel& model, TCompo& compo, Placing& placing) {
+  TGestion dialog(host, model, compo, placing);
+  return dialog.Execute();
+}
+
+QListWidget* TGestion::list() const { return qobject_cast<QListWidget*>(control(kIdLoopList)); }
+
+void TGestion::SetupWindow() {
+  QListWidget* l = list();
+  l->addItem(QStringLiteral("Silence"));
+  for (int i = 0; i < kSlots; ++i) {
+    if (!model_.slots[i].loop || !model_.loadLoop(i, 0)) continue;
+    l->addItem(QStringLiteral("%1 : %2").arg(i, 2, 10, QLatin1Char('0')).arg(eventLabel(model_, int16_t(i))));
+  }
+  model_.currentSlot = -1;
+}
+
+void TGestion::EvCommand(int id, int notifyCode) {
+  TemplateDialog::EvCommand(id, notifyCode);
+  if (id == kIdLoopList && notifyCode == kLbnDblClk) {
+    id = kIdModifyIt;
+  } else if (notifyCode != 0) {
+    return;
+  }
+  model_.currentSlot = -1;
+  if (id < kIdNewLoop || id > kIdDeleteIt) return;
+  if (id == kIdNewLoop) {
+    done(kIdNewLoop);
+    return;
+  }
+  QListWidget* l = list();
+  const int row = l->currentRow();
+  if (row < 0 || !l->currentItem() || !l->currentItem()->isSelected()) {
+    warnNoSelection();
+    return;
+  }
+  model_.currentSlot = row == 0 ? kSilenceCode : static_cast<int16_t>(l->currentItem()->text().left(2).toInt());
+  if (id != kIdDeleteIt) {
+    done(id);
+    return;
+  }
+  if (row == 0)
+    host.shell.beep();
+  else
+    deleteLoop();
+}
+
+void TGestion::warnNoSelection() {
+  setEnabled(false);
+  host.shell.message({"There is no selection.", kAppTitle, MessageIcon::Warning, MessageButtons::Ok,
+                      MessageOwner::Dialog});
+  setEnabled(true);
+}
+
+void TGestion::deleteLoop() {
+  const int16_t slot = model_.currentSlot;
+  if (slot < 0 || slot >= kSlots || !model_.loadLoop(slot, 0)) return;
+  const char* stored = model_.workingLoops[0].name;
+  const std::string name = cp1252ToUtf8({stored, strnlen(stored, sizeof model_.workingLoops[0].name)});
+  setEnabled(false);
+  const MessageAnswer answer =
+      host.shell.message({"Destroy this loop ?", name, MessageIcon::Question, MessageButtons::YesNo, MessageOwner::Dialog});
+  setEnabled(true);
+  if (answer != MessageAnswer::Yes) return;
+  WaitCursor busy(host.shell);
+  delete list()->takeItem(list()->currentRow());
+  model_.slots[slot] = {};
+  bool removed = false;
+  for (int t = 0; t < kTracks; ++t) {
+    TrackEventList& track = model_.tracks[t];
+    if (!track.block) continue;
+    for (int i = 0; i <= track.lastEventIndex;) {
+      if ((*track.block)[i].code == slot) {
+        model_.deleteEvent(t, i);
+        removed = true;
+      } else {
+        ++i;
+      }
+    }
+  }
+  placing_.forgetLoop(slot);
+  if (removed) compo_.refreshComposition();
+}
+
+}  // namespace sonavine

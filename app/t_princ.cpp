@@ -1,0 +1,166 @@
+#include "app/t_princ.h"
+
+#include <cstring>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/placing.h"
+#include "app/t_compo.h"
+#include "app/t_gestion.h"
+#include "app/t_poubelle.h"
+#include "engine/composition_model.h"
+#include "engine/shell.h"
+#include "files/composition_file.h"
+#include "platform/qt/dialog_builder.h"
+#include "platform/qt/pump_messages.h"
+#include "resources/templates/fen_princ.h"
+
+namespace sonavine {
+
+namespace {
+
+void call(const std::function<void()>& step) {
+  if (step) step();
+}
+
+}  // namespace
+
+std::string askCompositionFileName(QWidget* parent, const char* currentPath, bool save) {
+  const QString proposed = QString::fromUtf8(currentPath);
+  const QString filter = QStringLiteral("Compositions (*.SON *.son)");
+  const QString chosen = save ? QFileDialog::getSaveFileName(parent, QStringLiteral("Save a Composition"), proposed, filter)
+                              : QFileDialog::getOpenFileName(parent, QStringLiteral("Load a Composition"), proposed, filter);
+  if (chosen.isEmpty()) return {};
+  // A file of the current directory goes by its relative name, so that it
+  // fits the 77 characters of a composition path.
+  const QString relative = QDir::current().relativeFilePath(chosen);
+  return (relative.startsWith(QStringLiteral("..")) ? chosen : relative).toStdString();
+}
+
+TPrinc::TPrinc(DialogHost& host, CompositionModel& model, TCompo& compo, Placing& placing, QWidget* parent)
+    : QWidget(parent), host_(host), model_(model), compo_(compo), placing_(placing) {
+  const DialogTemplate& t = templates::kFenPrinc;
+  setGeometry(toPixels(t.font, t.x, t.y, t.width, t.height));
+  for (const BuiltControl& c : buildControls(t, this, host.createButton, {})) {
+    controls_.insert(c.id, c.widget);
+    if (c.widget->metaObject()->indexOfSignal("clicked()") != -1) {
+      connect(c.widget, SIGNAL(clicked()), this, SLOT(controlClicked()));
+      clickIds_.insert(c.widget, c.id);
+    }
+  }
+  dustbin_ = std::make_unique<TPoubelle>(control(kIdDustbin), placing_);
+  placing_.setDustbin(dustbin_.get());
+  askFileName = [this](bool save) { return askCompositionFileName(this, model_.compositionPath, save); };
+}
+
+TPrinc::~TPrinc() { placing_.setDustbin(nullptr); }
+
+QWidget* TPrinc::control(int id) const { return controls_.value(id, nullptr); }
+
+void TPrinc::SetupWindow() {
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(128, 128, 128));
+  setPalette(palette);
+}
+
+void TPrinc::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setPen(Qt::black);
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TPrinc::controlClicked() {
+  auto found = clickIds_.find(sender());
+  if (found != clickIds_.end()) EvCommand(found.value(), 0);
+}
+
+void TPrinc::cancelPlacingIfAny() {
+  if (placing_.placingMode != 0) placing_.cancelPlacing();
+}
+
+void TPrinc::EvCommand(int id, int notifyCode) {
+  if (id != kIdDustbin) cancelPlacingIfAny();
+  if (notifyCode != 0) return;
+  switch (id) {
+    case kIdHelp: call(openHelp); break;
+    case kIdLoad: {
+      const std::string path = askFileName ? askFileName(false) : std::string();
+      if (path.empty()) break;
+      if (loadComposition)
+        loadComposition(path);
+      else
+        sonavine::loadComposition(model_, path, nullptr);
+      placing_.forgetLoops();
+      compo_.refreshComposition();
+      break;
+    }
+    case kIdSave: {
+      const std::string path = askFileName ? askFileName(true) : std::string();
+      if (!path.empty()) saveComposition(model_, path);
+      break;
+    }
+    case kIdMenu: call(showMenu); break;
+    case kIdLoops: creationOfLoops(); break;
+    case kIdNewComposition: newComposition(); break;
+    case kIdDustbin: placing_.dustbinClick(); break;
+    default: break;
+  }
+}
+
+void TPrinc::newComposition() {
+  const MessageAnswer answer = host_.shell.message(
+      {"New Composition ?", kAppTitle, MessageIcon::Question, MessageButtons::OkCancel, MessageOwner::Dialog});
+  if (answer != MessageAnswer::Ok) return;
+  model_.clearComposition();
+  model_.compositionPath[0] = '\0';
+  placing_.forgetLoops();
+  compo_.refreshComposition();
+}
+
+void TPrinc::creationOfLoops() {
+  const int result = TGestion::run(host_, model_, compo_, placing_);
+  pumpMessages();
+  if (result == kIdNewLoop) {
+    model_.newLoop();
+    int16_t free = -1;
+    for (int slot = 0; slot < kSlots && free == -1; ++slot)
+      if (!model_.slots[slot].loop) free = static_cast<int16_t>(slot);
+    if (free == -1) {
+      host_.shell.message({"The maximum number of loops for each composition is 99.", kAppTitle,
+                           MessageIcon::Information, MessageButtons::Ok, MessageOwner::Dialog});
+      return;
+    }
+    model_.currentSlot = free;
+    openLoopEditor();
+  } else if (result == kIdUseIt) {
+    if (model_.currentSlot >= 0 && model_.currentSlot <= kSilenceCode) placing_.startPlacing(model_.currentSlot);
+  } else if (result == kIdModifyIt) {
+    if (model_.currentSlot >= 0 && model_.currentSlot < kSlots && model_.loadLoop(model_.currentSlot, 0))
+      openLoopEditor();
+  }
+  pumpMessages();
+}
+
+void TPrinc::openLoopEditor() {
+  if (!placing_.openLoopEditor) return;
+  placing_.openLoopEditor(this);
+  pumpMessages();
+  compo_.refreshTracks();
+}
+
+// A click on the background abandons a carrying.
+void TPrinc::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) cancelPlacingIfAny();
+  QWidget::mousePressEvent(event);
+}
+
+void TPrinc::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) cancelPlacingIfAny();
+  QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace sonavine
