@@ -6,7 +6,9 @@
 
 class QWidget;
 
+#ifndef AVINE_EXPORT
 #define AVINE_EXPORT __attribute__((visibility("default")))
+#endif
 
 extern "C" {
 

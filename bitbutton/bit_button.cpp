@@ -25,18 +25,33 @@ BitButton::BitButton(int controlId, const QString& caption, QWidget* parent)
 
 BitButton::BitButton(int controlId, const QString& caption, ButtonPictures pictures,
                      QWidget* parent)
-    : QWidget(parent),
-      controlId_(controlId),
-      caption_(caption.left(kMaxCaption)),
-      pictures_(std::move(pictures)) {
+    : QWidget(parent), controlId_(controlId), caption_(caption.left(kMaxCaption)) {
+  takePictures(std::move(pictures));
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void BitButton::takePictures(ButtonPictures pictures) {
+  pictures_ = std::move(pictures);
   // The pressed picture decides the size; a light also makes room for its caption.
   QSize size = pictures_.pressed.isNull() ? QSize(0, 0) : pictures_.pressed.size();
   if (ButtonPictures::isLight(controlId_))
     size.rwidth() += kPixelsPerCaptionChar * static_cast<int>(caption_.size());
   pictureSize_ = size;
   resize(size);
-  setFocusPolicy(Qt::StrongFocus);
+  updateGeometry();
   setAccessibleName(caption_);
+  update();
+}
+
+void BitButton::setControlId(int controlId) {
+  if (controlId == controlId_) return;
+  controlId_ = controlId;
+  takePictures(ButtonPictures::load(controlId_, libraryPicturesDirectory()));
+}
+
+void BitButton::setCaption(const QString& caption) {
+  caption_ = caption.left(kMaxCaption);
+  takePictures(std::move(pictures_));
 }
 
 std::uint16_t BitButton::flags() const {

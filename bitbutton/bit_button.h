@@ -7,7 +7,9 @@
 // Owners talk to it through Qt properties and the clicked() signal:
 //   "lit"  (bool)  the lit picture (a playing play key, a full dustbin, a track light)
 //   "held" (bool)  shown pressed regardless of the pointer (a drag over the dustbin)
-//   "controlId" (int, read-only) to dispatch clicks
+//   "controlId" (int) to dispatch clicks; a dialog editor sets it, and the
+//               pictures and the size follow
+//   "caption"   (QString) the text beside a light
 // and greys it with QWidget::setEnabled(false). Only the widget's own enabled
 // state greys it: a disabled parent blocks its input but leaves its look.
 //
@@ -30,7 +32,8 @@ class Q_DECL_EXPORT BitButton : public QWidget {
   Q_OBJECT
   Q_PROPERTY(bool lit READ isLit WRITE setLit)
   Q_PROPERTY(bool held READ isHeld WRITE setHeld)
-  Q_PROPERTY(int controlId READ controlId CONSTANT)
+  Q_PROPERTY(int controlId READ controlId WRITE setControlId)
+  Q_PROPERTY(QString caption READ caption WRITE setCaption)
 
  public:
   // The state flags word; all clear at creation.
@@ -45,12 +48,17 @@ class Q_DECL_EXPORT BitButton : public QWidget {
 
   // The pictures the library carries (with the lookup's fallbacks).
   BitButton(int controlId, const QString& caption, QWidget* parent = nullptr);
+  // Control id 0, the generic blank button: what a form builder creates
+  // before it sets the properties.
+  explicit BitButton(QWidget* parent = nullptr) : BitButton(0, QString(), parent) {}
   // Pictures already looked up (tests, or another pictures directory).
   BitButton(int controlId, const QString& caption, ButtonPictures pictures,
             QWidget* parent = nullptr);
 
   int controlId() const { return controlId_; }
+  void setControlId(int controlId);
   QString caption() const { return caption_; }
+  void setCaption(const QString& caption);
   std::uint16_t flags() const;
 
   bool isLit() const { return (flags_ & lit) != 0; }
@@ -84,6 +92,8 @@ class Q_DECL_EXPORT BitButton : public QWidget {
   // The one way the flag word changes: repaints at once, and only on a real change.
   void changeFlags(std::uint16_t set, std::uint16_t clear);
   void completeClick();
+  // Takes the pictures and the size they and the caption call for.
+  void takePictures(ButtonPictures pictures);
   void press(QMouseEvent* event);
 
   int controlId_;

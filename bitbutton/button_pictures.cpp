@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "bitbutton/editor_link.h"
+
 namespace sonavine {
 
 namespace {
@@ -17,7 +19,8 @@ QPixmap fromDirectory(const QString& directory, int number) {
 
 QPixmap lookUp(int number, int controlId, const QString& directory) {
   QPixmap picture = fromDirectory(directory, number);
-  if (picture.isNull()) picture = fromDirectory(QStringLiteral(":/pictures"), number);
+  if (picture.isNull())
+    picture = runsInEditor() ? editorPicture(number) : fromDirectory(QStringLiteral(":/pictures"), number);
   if (picture.isNull()) picture = fromDirectory(directory, number - controlId);
   return picture;
 }

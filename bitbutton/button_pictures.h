@@ -7,7 +7,9 @@
 // Picture N is looked up, as "N.png", in this order:
 //   1. the library's own pictures, compiled in (see library_location.h);
 //   2. the application's own Qt resources, ":/pictures/N.png", so a program
-//      can carry pictures for ids the library has none for;
+//      can carry pictures for ids the library has none for; while the
+//      library runs inside a dialog editor, the edited project's picture
+//      from the editor's loader instead (editor_link.h);
 //   3. picture N - id of the library's own, which gives the generic
 //      blank button 1000, 3000 or 5000 for any button id.
 // A picture found nowhere stays null: the control then draws nothing for that

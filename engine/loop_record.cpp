@@ -1,6 +1,8 @@
 #include "engine/loop_record.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/byte_codec.h"
 
@@ -10,6 +12,18 @@ NotesFilter NotesFilter::allAllowed() {
   NotesFilter f;
   std::memset(f.allowed, 1, sizeof f.allowed);
   return f;
+}
+
+void orderValueRange(int16_t& lowValue, int16_t& highValue, int16_t maxValue) {
+  lowValue = std::clamp<int16_t>(lowValue, 0, maxValue);
+  highValue = std::clamp<int16_t>(highValue, 0, maxValue);
+  if (highValue < lowValue) std::swap(lowValue, highValue);
+  if (highValue == lowValue) {
+    if (highValue < maxValue)
+      ++highValue;
+    else
+      --lowValue;
+  }
 }
 
 LoopBytes encodeLoop(const LoopRecord& loop) {

@@ -49,6 +49,16 @@ struct NotesFilter {
   bool operator==(const NotesFilter&) const = default;
 };
 
+// The top of a loop's value range: note numbers, or the controller scale.
+inline constexpr int16_t kNotesMaxValue = 127;
+inline constexpr int16_t kControlMaxValue = 32767;
+inline int16_t maxValueOf(int16_t valueKind) { return valueKind == kNotes ? kNotesMaxValue : kControlMaxValue; }
+
+// lowValue and highValue as the loop editor leaves them: each within
+// 0..maxValue, ordered, and never equal (the higher one moves up by one when
+// it can, else the lower one down).
+void orderValueRange(int16_t& lowValue, int16_t& highValue, int16_t maxValue);
+
 using LoopBytes = std::array<uint8_t, kLoopRecordSize>;
 using FilterBytes = std::array<uint8_t, kNotesFilterSize>;
 

@@ -1,5 +1,7 @@
 #include "engine/midi_output.h"
 
+#include <algorithm>
+
 #include "engine/composition_model.h"
 #include "engine/recorder.h"
 #include "engine/shell.h"
@@ -42,42 +44,36 @@ void MidiOutput::record(uint8_t statusBase, int channel, int length) {
 }
 
 void MidiOutput::noteOn(MidiMoment at, int channel, int note, int velocity) {
-  messageBuffer[0] = uint8_t(0x90 + channel);
-  messageBuffer[1] = uint8_t(note);
-  messageBuffer[2] = uint8_t(velocity);
-  sendMessage(3, at);
-  recordData = {uint8_t(note), uint8_t(velocity)};
-  record(0x90, channel, 2);
+  channelMessage(at, 0x90, channel, note, velocity, 2, Recorded::Yes);
 }
 
 void MidiOutput::noteOff(MidiMoment at, int channel, int note) {
-  messageBuffer[0] = uint8_t(0x80 + channel);
-  messageBuffer[1] = uint8_t(note);
-  messageBuffer[2] = 0;
-  sendMessage(3, at);
-  recordData = {uint8_t(note), 0};
-  record(0x80, channel, 2);
+  channelMessage(at, 0x80, channel, note, 0, 2, Recorded::Yes);
 }
 
 void MidiOutput::controlChange(MidiMoment at, int controller, int channel, int value, Recorded recorded) {
   // Values live on a 0..32767 scale; MIDI carries their high byte.
-  const uint8_t data = uint8_t(value >> 8);
-  messageBuffer[0] = uint8_t(0xB0 + channel);
-  messageBuffer[1] = uint8_t(controller);
-  messageBuffer[2] = data;
-  sendMessage(3, at);
-  if (recorded == Recorded::No) return;
-  recordData = {uint8_t(controller), data};
-  record(0xB0, channel, 2);
+  channelMessage(at, 0xB0, channel, std::clamp(controller, 0, kControllers - 1), std::clamp(value, 0, 32767) >> 8, 2,
+                 recorded);
 }
 
 void MidiOutput::programChange(MidiMoment at, int channel, int program) {
   if (!model_.sendProgramChange) return;
-  messageBuffer[0] = uint8_t(0xC0 + channel);
-  messageBuffer[1] = uint8_t(program);
-  sendMessage(2, at);
-  recordData = {uint8_t(program), 0};
-  record(0xC0, channel, 1);
+  channelMessage(at, 0xC0, channel, program, 0, 1, Recorded::Yes);
+}
+
+// Every channel message is built here, and whatever a caller hands in, only a
+// channel 0..15 and data bytes 0..127 leave: a byte above 0x7F would be read
+// as the status of another message by every device and file reader.
+void MidiOutput::channelMessage(MidiMoment at, uint8_t statusBase, int channel, int data1, int data2, int dataBytes,
+                                Recorded recorded) {
+  const int k = std::clamp(channel, 0, 15);
+  recordData = {uint8_t(std::clamp(data1, 0, 0x7F)), uint8_t(dataBytes > 1 ? std::clamp(data2, 0, 0x7F) : 0)};
+  messageBuffer[0] = uint8_t(statusBase + k);
+  messageBuffer[1] = recordData[0];
+  messageBuffer[2] = recordData[1];
+  sendMessage(1 + dataBytes, at);
+  if (recorded == Recorded::Yes) record(statusBase, k, dataBytes);
 }
 
 void MidiOutput::startMessage(MidiMoment at) {

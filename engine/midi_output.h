@@ -65,6 +65,8 @@ class MidiOutput {
   std::function<void(int16_t outputChoice)> saveOutputChoice;
 
  private:
+  void channelMessage(MidiMoment at, uint8_t statusBase, int channel, int data1, int data2, int dataBytes,
+                      Recorded recorded);
   void record(uint8_t statusBase, int channel, int length);
   bool openDevice(int16_t present, uint16_t id);
   void finishSwitch();

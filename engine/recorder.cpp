@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -20,6 +21,13 @@ namespace {
 constexpr uint32_t kGrowStep = 1024;
 constexpr int kMaxEventBytes = 5 + 1 + 2;  // delta, status, two data bytes
 constexpr uint32_t kMaxTempoMicros = 0xFFFFFF;  // what three bytes hold
+
+// The output layer hands over channels 0..15 only; anything else is a fault
+// of ours, caught in the checked builds and never written past the arrays.
+bool isChannel(int channel) {
+  assert(channel >= 0 && channel < kMidiChannels);
+  return channel >= 0 && channel < kMidiChannels;
+}
 
 // Most significant group first, bit 7 set on all but the last byte.
 int encodeVarLen(uint32_t value, uint8_t out[5]) {
@@ -112,6 +120,7 @@ void Recorder::updateDeltas(int32_t hundredths) {
 }
 
 uint32_t Recorder::deltaTicks(int channel) const {
+  if (!isChannel(channel)) return 0;
   const int64_t delta = recordDelta[channel];
   if (delta == 0) return 0;
   // 64-bit: the 32-bit product wraps for gaps of a few minutes.
@@ -121,6 +130,7 @@ uint32_t Recorder::deltaTicks(int channel) const {
 }
 
 void Recorder::markRecorded(int channel) {
+  if (!isChannel(channel)) return;
   if (recordDelta[channel] != 0) {
     lastRecordTime[channel] = recordNow;
     recordDelta[channel] = 0;
@@ -128,7 +138,7 @@ void Recorder::markRecorded(int channel) {
 }
 
 bool Recorder::recordByte(int channel, uint8_t byte) {
-  if (channel < 0 || channel >= kMidiChannels || !bufferExists[channel]) return true;
+  if (!isChannel(channel) || !bufferExists[channel]) return true;
   RecordBuffer& buffer = recordBuffers[channel];
   uint32_t& length = recordLengths[channel];
   if (buffer.size() <= static_cast<size_t>(length) + 1) {
@@ -162,7 +172,7 @@ void Recorder::recordChannelMessage(uint8_t statusBase, int channel, const uint8
 }
 
 void Recorder::recordEvent(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length) {
-  if (channel < 0 || channel >= kMidiChannels || !bufferExists[channel]) return;
+  if (!isChannel(channel) || !bufferExists[channel]) return;
   // An event cut short by a memory error is taken out again, so the file
   // written afterwards stays well formed.
   const uint32_t start = recordLengths[channel];

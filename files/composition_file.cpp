@@ -9,6 +9,7 @@
 #include "files/configuration_file.h"
 #include "engine/byte_codec.h"
 #include "engine/composition_model.h"
+#include "engine/midi_device.h"
 #include "engine/program_file.h"
 #include "engine/reports.h"
 #include "engine/shell.h"
@@ -25,6 +26,13 @@ constexpr int kTrackHeaderBytes = 20;
 // 0 is what the value table leaves of a flat one-unit loop.
 constexpr int16_t kLowestUnits = 0;
 constexpr int16_t kHighestUnits = kMaxValues - 1;
+// The time prompt's largest answer, 99:99:99:9 carried over: 100:40:39:9.
+constexpr int32_t kLongestTotalTenths = 100 * 36000 + 40 * 600 + 39 * 10 + 9;
+constexpr int16_t kLastChannel = kMidiChannels - 1;
+constexpr int16_t kLastProgram = 127;
+constexpr int16_t kLastController = kControllers - 1;
+constexpr int16_t kLowestVelocity = 0;
+constexpr int16_t kHighestVelocity = 127;
 
 bool allowedInFileName(unsigned char c) {
   return c == '.' || c == '/' || (c >= '0' && c <= '9') || c == ':' || c == '@' || (c >= 'A' && c <= 'Z') ||
@@ -39,6 +47,25 @@ bool readWord(ProgramFile& file, int16_t& out) {
   if (file.read(bytes.data(), bytes.size()) != bytes.size()) return false;
   out = ByteReader(bytes).i16();
   return true;
+}
+
+// A loop as the editor can leave it, whatever the file held: every field the
+// player indexes with or puts on the wire is in the editor's range, so a file
+// can never take the engine where the editor could not.
+void keepLoopPlayable(LoopRecord& loop) {
+  loop.channel = std::clamp<int16_t>(loop.channel, 0, kLastChannel);
+  // The player takes anything but Notes for Control; so does the file now.
+  if (loop.valueKind != kNotes) loop.valueKind = kControl;
+  loop.program = std::clamp<int16_t>(loop.program, 0, kLastProgram);
+  loop.controller = std::clamp<int16_t>(loop.controller, 0, kLastController);
+  // The player indexes values by position 0..units.
+  loop.units = std::clamp(loop.units, kLowestUnits, kHighestUnits);
+  const int16_t maxValue = maxValueOf(loop.valueKind);
+  orderValueRange(loop.lowValue, loop.highValue, maxValue);
+  loop.randomSpace = std::clamp<int16_t>(loop.randomSpace, 0, maxValue);
+  loop.randomTime = std::max<int16_t>(loop.randomTime, 0);
+  loop.unitTimeStart = std::max<int16_t>(loop.unitTimeStart, 1);
+  loop.unitTimeEnd = std::max<int16_t>(loop.unitTimeEnd, 1);
 }
 
 // Slots and tracks are replaced one at a time as they are read, so a short
@@ -61,8 +88,7 @@ bool readLoopSection(CompositionModel& model) {
     LoopBytes loopBytes{};
     const bool loopComplete = file.read(loopBytes.data(), loopBytes.size()) == loopBytes.size();
     *slot.loop = decodeLoop(loopBytes);
-    // The player indexes values by position 0..units.
-    slot.loop->units = std::clamp(slot.loop->units, kLowestUnits, kHighestUnits);
+    keepLoopPlayable(*slot.loop);
     if (!loopComplete) {
       reportDiskError(model.shell, file);
       return false;
@@ -95,9 +121,12 @@ bool readTrackSection(CompositionModel& model) {
     // A track holds at most 100 events: a larger count is a damaged file.
     if (index < -1 || index >= kEventsPerTrack) return fail();
     int16_t tempo = 0;
-    if (!readWord(file, model.playStates[t].velocity) || !readWord(file, model.sendProgramChange) ||
-        !readWord(file, model.sendStart) || !readWord(file, model.sendStop) || !readWord(file, model.sendClock) ||
-        !readWord(file, tempo))
+    int16_t& velocity = model.playStates[t].velocity;
+    const bool velocityRead = readWord(file, velocity);
+    // The track's dynamic goes out as every note's velocity.
+    velocity = std::clamp(velocity, kLowestVelocity, kHighestVelocity);
+    if (!velocityRead || !readWord(file, model.sendProgramChange) || !readWord(file, model.sendStart) ||
+        !readWord(file, model.sendStop) || !readWord(file, model.sendClock) || !readWord(file, tempo))
       return fail();
     model.tempo = static_cast<uint16_t>(tempo);
     char reserved[4];
@@ -116,19 +145,25 @@ bool readTrackSection(CompositionModel& model) {
   return true;
 }
 
-// Values the player divides by or indexes with are brought back into range,
-// whatever the file held, also after a load that stopped half-way.
-void keepSettingsPlayable(CompositionModel& model) {
-  model.tempo = std::clamp(model.tempo, kLowestTempo, kHighestTempo);
-  if (model.totalTenths < 1) model.totalTenths = kDefaultTotalTenths;
-  model.totalTime = tenthsToTime(model.totalTenths);
-}
-
 int16_t normalisedTimeBase(int16_t timeBase) {
   if (timeBase == 0) return 0;
   const int truncated = timeBase / kTimeBaseStep * kTimeBaseStep;
   return truncated < kLowestTimeBase || truncated > kHighestTimeBase ? kDefaultTimeBase
                                                                      : static_cast<int16_t>(truncated);
+}
+
+// Values the player divides by or indexes with are brought back into range,
+// whatever the file held, also after a load that stopped half-way.
+void keepSettingsPlayable(CompositionModel& model) {
+  model.tempo = std::clamp(model.tempo, kLowestTempo, kHighestTempo);
+  if (model.totalTenths < 1) model.totalTenths = kDefaultTotalTenths;
+  // No longer than the time prompt can ask for: past 127 hours the time's
+  // hour byte would wrap.
+  model.totalTenths = std::min(model.totalTenths, kLongestTotalTenths);
+  model.totalTime = tenthsToTime(model.totalTenths);
+  // A load that stopped half-way keeps its time base as read, but a negative
+  // one would become an SMPTE division and negative deltas in the MIDI file.
+  if (model.timeBase < 0) model.timeBase = normalisedTimeBase(model.timeBase);
 }
 
 std::vector<uint8_t> encodeComposition(const CompositionModel& model) {

@@ -171,13 +171,7 @@ void TBoucle::CollectForm() {
 
   int16_t low = clampTo(number(kLowValue), 0, maxValue_);
   int16_t high = clampTo(number(kHighValue), 0, maxValue_);
-  if (high < low) std::swap(low, high);
-  if (high == low) {
-    if (high < maxValue_)
-      ++high;
-    else
-      --low;
-  }
+  orderValueRange(low, high, maxValue_);
   l.lowValue = low;
   l.highValue = high;
   show(kLowValue, low);

@@ -245,6 +245,9 @@ double EvaluateFormula(const int16_t* tokens, int16_t lastToken, double y, doubl
         break;
     }
   }
+  // Brackets and operators alone (only a file can hold them) make no group:
+  // nothing to evaluate, as with an empty formula.
+  if (used == 0) return 0.0;
   if (used == 1) return groups[0];
 
   // Second pass: the groups, each with the operator in front of it.

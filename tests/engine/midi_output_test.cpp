@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "engine/recorder.h"
@@ -70,6 +72,47 @@ TEST_F(MidiOutputTest, EveryMessageKindLeavesWithItsBytesAndMoment) {
   const std::vector<MidiMoment> moments = {1000, 1000, 2000, 2000, 2000, 2000, 0, 0, 0};
   ASSERT_EQ(outputs.messages.size(), moments.size());
   for (size_t i = 0; i < moments.size(); ++i) EXPECT_EQ(outputs.messages[i].moment, moments[i]) << i;
+  EXPECT_EQ(shell.beeps, 0);
+}
+
+TEST_F(MidiOutputTest, OnlyChannelsAndDataBytesInRangeLeaveAndAreRecorded) {
+  Recorder recorder(model, shell, file);
+  MidiOutput out(model, shell, outputs, &recorder);
+  outputs.devices = {RecordingOutputList::port()};
+  out.findOutputs();
+  model.outputChoice = 1;
+  out.openRememberedOutput();
+  struct Case {
+    const char* what;
+    std::function<void()> send;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      {"note on, channel 100", [&] { out.noteOn(kNow, 100, 60, 127); }, {0x9F, 60, 127}},
+      {"note on, everything below", [&] { out.noteOn(kNow, -1, -3, -1); }, {0x90, 0, 0}},
+      {"note on, note and velocity above", [&] { out.noteOn(kNow, 2, 200, 255); }, {0x92, 127, 127}},
+      {"note off, channel 16", [&] { out.noteOff(kNow, 16, 300); }, {0x8F, 127, 0}},
+      {"controller 200", [&] { out.controlChange(kNow, 200, 3, 32767); }, {0xB3, 95, 127}},
+      {"control value -1", [&] { out.controlChange(kNow, 7, 3, -1); }, {0xB3, 7, 0}},
+      {"control value -32768", [&] { out.controlChange(kNow, 7, 3, -32768); }, {0xB3, 7, 0}},
+      {"control value 40000", [&] { out.controlChange(kNow, 7, 3, 40000); }, {0xB3, 7, 127}},
+      {"program 128", [&] { out.programChange(kNow, 3, 128); }, {0xC3, 127}},
+      {"program -1, channel -9", [&] { out.programChange(kNow, -9, -1); }, {0xC0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t hundredths = 0;
+    recorder.beginRecording(hundredths);
+    outputs.messages.clear();
+    c.send();
+    EXPECT_EQ(outputs.bytes(), std::vector<Bytes>{c.expected});
+    const int channel = c.expected[0] & 0x0F;
+    Bytes recorded(recorder.recordBuffers[channel].begin(),
+                   recorder.recordBuffers[channel].begin() + recorder.recordLengths[channel]);
+    Bytes expectedRecord{0x00};  // delta 0
+    expectedRecord.insert(expectedRecord.end(), c.expected.begin(), c.expected.end());
+    EXPECT_EQ(recorded, expectedRecord);
+  }
   EXPECT_EQ(shell.beeps, 0);
 }
 

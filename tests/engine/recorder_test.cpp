@@ -213,5 +213,22 @@ TEST_F(RecorderTest, UncreatableFileBeepsAndExistingFileSurvivesFailure) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+// The output layer clamps channels; a channel outside 0..15 reaching the
+// recorder is a fault of ours, stopped before it indexes the per-channel arrays.
+TEST_F(RecorderTest, AChannelOutsideTheSixteenIsCaught) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "assertions are off in this build";
+#else
+  recorder.beginRecording(hundredths);
+  for (int channel : {16, 100, -1}) {
+    SCOPED_TRACE(channel);
+    EXPECT_DEATH(recorder.deltaTicks(channel), "channel");
+    EXPECT_DEATH(recorder.markRecorded(channel), "channel");
+    const uint8_t data[2] = {60, 100};
+    EXPECT_DEATH(recorder.recordChannelMessage(0x90, channel, data, 2), "channel");
+  }
+#endif
+}
+
 }  // namespace
 }  // namespace sonavine

@@ -84,6 +84,8 @@ LoopRecord namedLoop(const char* name, int16_t units = 50) {
   std::strcpy(loop.name, name);
   std::strcpy(loop.formulaText, "V =");
   loop.units = units;
+  loop.lowValue = 20;
+  loop.highValue = 80;
   loop.unitTimeStart = loop.unitTimeEnd = 5;
   loop.values[units] = 42;
   return loop;
@@ -485,6 +487,144 @@ TEST_F(CompositionFileTest, DamagedValuesAreBroughtIntoRange) {
     EXPECT_EQ(model.slots[0].loop->units, c.unitsAfter);
   }
   EXPECT_TRUE(shell.messages.empty());
+}
+
+TEST_F(CompositionFileTest, LoopAndTrackFieldsComeInTheEditorsRanges) {
+  using Edit = void (*)(LoopRecord&);
+  struct Case {
+    const char* what;
+    Edit damage;
+    Edit expected;  // applied to the undamaged loop
+  };
+  const Case cases[] = {
+      {"channel 100", [](LoopRecord& l) { l.channel = 100; }, [](LoopRecord& l) { l.channel = 15; }},
+      {"channel 16", [](LoopRecord& l) { l.channel = 16; }, [](LoopRecord& l) { l.channel = 15; }},
+      {"channel -1", [](LoopRecord& l) { l.channel = -1; }, [](LoopRecord& l) { l.channel = 0; }},
+      {"program 128", [](LoopRecord& l) { l.program = 128; }, [](LoopRecord& l) { l.program = 127; }},
+      {"program -5", [](LoopRecord& l) { l.program = -5; }, [](LoopRecord&) {}},
+      {"controller 96", [](LoopRecord& l) { l.controller = 96; }, [](LoopRecord& l) { l.controller = 95; }},
+      {"controller -32768", [](LoopRecord& l) { l.controller = -32768; }, [](LoopRecord&) {}},
+      {"kind 7 is Control", [](LoopRecord& l) { l.valueKind = 7; }, [](LoopRecord& l) { l.valueKind = kControl; }},
+      {"kind -1 is Control", [](LoopRecord& l) { l.valueKind = -1; },
+       [](LoopRecord& l) { l.valueKind = kControl; }},
+      {"notes range above 127",
+       [](LoopRecord& l) {
+         l.lowValue = 200;
+         l.highValue = 300;
+       },
+       [](LoopRecord& l) {
+         l.lowValue = 126;
+         l.highValue = 127;
+       }},
+      {"range reversed",
+       [](LoopRecord& l) {
+         l.lowValue = 60;
+         l.highValue = 50;
+       },
+       [](LoopRecord& l) {
+         l.lowValue = 50;
+         l.highValue = 60;
+       }},
+      {"range empty",
+       [](LoopRecord& l) {
+         l.lowValue = -9;
+         l.highValue = -3;
+       },
+       [](LoopRecord& l) {
+         l.lowValue = 0;
+         l.highValue = 1;
+       }},
+      {"control range kept to 32767",
+       [](LoopRecord& l) {
+         l.valueKind = kControl;
+         l.lowValue = 1000;
+         l.highValue = 32767;
+         l.randomSpace = 32767;
+       },
+       [](LoopRecord& l) {
+         l.valueKind = kControl;
+         l.lowValue = 1000;
+         l.highValue = 32767;
+         l.randomSpace = 32767;
+       }},
+      {"notes random space 500", [](LoopRecord& l) { l.randomSpace = 500; },
+       [](LoopRecord& l) { l.randomSpace = 127; }},
+      {"random space -1", [](LoopRecord& l) { l.randomSpace = -1; }, [](LoopRecord&) {}},
+      {"random time -10", [](LoopRecord& l) { l.randomTime = -10; }, [](LoopRecord&) {}},
+      {"unit times 0 and -7",
+       [](LoopRecord& l) {
+         l.unitTimeStart = 0;
+         l.unitTimeEnd = -7;
+       },
+       [](LoopRecord& l) { l.unitTimeStart = l.unitTimeEnd = 1; }},
+      {"long unit times are kept",
+       [](LoopRecord& l) {
+         l.unitTimeStart = 32767;
+         l.randomTime = 32767;
+       },
+       [](LoopRecord& l) {
+         l.unitTimeStart = 32767;
+         l.randomTime = 32767;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LoopRecord damaged = namedLoop("d");
+    c.damage(damaged);
+    LoopRecord expected = namedLoop("d");
+    c.expected(expected);
+    SonFile f;
+    f.signature().text("@@", 3).loop(damaged).emptySlots(99).emptyTracks(16).total(1800);
+    f.writeTo("DAMAGED.SON");
+
+    loadComposition(model, "DAMAGED.SON", &config);
+
+    ASSERT_TRUE(model.slots[0].loop);
+    EXPECT_EQ(*model.slots[0].loop, expected);
+  }
+  EXPECT_TRUE(shell.messages.empty());
+}
+
+TEST_F(CompositionFileTest, TrackDynamicLengthAndTimeBaseComeInRange) {
+  struct Case {
+    int16_t velocity;
+    int32_t totalTenths;
+    bool cutAfterTrack0;
+    int16_t timeBase;
+    int16_t velocityAfter;
+    int32_t totalAfter;
+    int16_t timeBaseAfter;
+  };
+  const int32_t longest = timeToTenths(at(100, 40, 39, 9));
+  const Case cases[] = {
+      {-1, 1800, false, 240, 0, 1800, 240},
+      {128, 1800, false, 240, 127, 1800, 240},
+      {127, longest, false, 240, 127, longest, 240},
+      {64, longest + 1, false, 240, 64, longest, 240},
+      {64, 0x7FFFFFFF, false, 240, 64, longest, 240},
+      // A load cut short keeps its time base as read, unless it is negative.
+      {-300, 0, true, 250, 0, 1800, 250},
+      {-300, 0, true, -48, 0, 1800, 240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.velocity << " " << c.totalTenths << " " << c.timeBase);
+    shell.clear();
+    model.totalTenths = 1800;
+    Settings s;
+    s.timeBase = c.timeBase;
+    SonFile f;
+    f.signature().emptySlots(100).trackHeader(-1, c.velocity, s);
+    if (!c.cutAfterTrack0) f.emptyTracks(15, s).total(c.totalTenths);
+    f.writeTo("TRACKS.SON");
+
+    loadComposition(model, "TRACKS.SON", &config);
+
+    EXPECT_EQ(shell.messages.size(), c.cutAfterTrack0 ? 1u : 0u);
+    EXPECT_EQ(model.playStates[0].velocity, c.velocityAfter);
+    EXPECT_EQ(model.totalTenths, c.totalAfter);
+    EXPECT_EQ(model.totalTime, tenthsToTime(c.totalAfter));
+    EXPECT_EQ(model.timeBase, c.timeBaseAfter);
+  }
 }
 
 TEST_F(CompositionFileTest, TempoIsKeptPlayableAfterAPartialLoad) {

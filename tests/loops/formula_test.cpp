@@ -89,6 +89,12 @@ TEST(EvaluateFormula, DamagedTokenListsStayInBounds) {
 
   const int16_t closedFirst[] = {C, Y, PLUS, Z};
   EXPECT_EQ(EvaluateFormula(closedFirst, 3, 2, 3), 5.0);
+
+  // No operand at all: no group to take the value from, so 0 as for an empty formula.
+  for (const Codes& noOperand : {Codes{O}, Codes{C}, Codes{PLUS}, Codes{O, C, TIMES, O, C}}) {
+    SCOPED_TRACE(noOperand.size());
+    EXPECT_EQ(EvaluateFormula(noOperand.data(), int16_t(noOperand.size() - 1), 2, 3), 0.0);
+  }
 }
 
 // --- value table

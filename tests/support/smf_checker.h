@@ -35,7 +35,8 @@ struct SmfFile {
 
 // Parses the file, requiring: one header of length 6, exactly trackCount
 // chunks whose lengths end on their end-of-track event, full status bytes
-// (no running status), and one trailing 0x00. On failure, error says why.
+// (no running status), channel data bytes below 0x80, and one trailing 0x00.
+// On failure, error says why.
 inline std::optional<SmfFile> checkSmf(const std::vector<uint8_t>& b, std::string& error) {
   size_t p = 0;
   auto need = [&](size_t n) { return p + n <= b.size(); };
@@ -97,6 +98,9 @@ inline std::optional<SmfFile> checkSmf(const std::vector<uint8_t>& b, std::strin
         size = (kind == 0xC0 || kind == 0xD0) ? 2 : 3;
       }
       if (p + size > end) return fail("event runs past its chunk");
+      if (status != 0xFF)
+        for (size_t i = 1; i < size; ++i)
+          if (b[p + i] > 0x7F) return fail("data byte above 0x7F");
       e.bytes.assign(b.begin() + p, b.begin() + p + size);
       p += size;
       track.events.push_back(std::move(e));

@@ -1,0 +1,249 @@
+#include <filesystem>
+#include <map>
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "tests/app/arrangement.h"
+#include "tests/support/mido_reader.h"
+
+namespace sonavine {
+namespace {
+
+using testing::Arrangement;
+using testing::whenDialogOpens;
+
+// What the window shows while it plays, noted at every poll of the input.
+struct PlaySamples {
+  int maxCursorX = -1;
+  bool playLit = false;
+  bool lineShown = false;
+  std::map<int, bool> lightsLit;
+};
+
+PlaySamples playWatched(Arrangement& a) {
+  PlaySamples s;
+  QTimer sampler;
+  sampler.setInterval(0);
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    if (!a.model.playingComposition) return;
+    s.maxCursorX = std::max<int>(s.maxCursorX, a.model.cursorX);
+    s.playLit = s.playLit || a.compo().control(kIdPlay)->property("lit").toBool();
+    s.lineShown = s.lineShown || a.compo().timeLineShown();
+    for (int k = 0; k < 16; ++k)
+      if (a.compo().control(101 + k)->property("lit").toBool()) s.lightsLit[k] = true;
+  });
+  sampler.start();
+  a.compo().EvCommand(kIdPlay, 0);
+  return s;
+}
+
+// Notes still sounding at the output once everything was sent.
+int soundingNotes(const testing::RecordingOutputList& outputs) {
+  std::map<std::pair<int, int>, int> on;
+  for (const auto& m : outputs.messages) {
+    const int kind = m.bytes[0] & 0xF0;
+    if (kind != 0x90 && kind != 0x80) continue;
+    const auto key = std::make_pair(m.bytes[0] & 0x0F, int(m.bytes[1]));
+    if (kind == 0x90 && m.bytes[2] > 0)
+      ++on[key];
+    else if (on[key] > 0)
+      --on[key];
+  }
+  int sounding = 0;
+  for (const auto& [key, n] : on) sounding += n;
+  return sounding;
+}
+
+void composeTwoTracks(Arrangement& a, int32_t totalTenths) {
+  a.storeLoop(0, "Up", {.channel = 0, .values{60, 64, 67}, .unitTime = 10});
+  a.storeLoop(1, "Low", {.channel = 1, .values{40, 43}, .unitTime = 15});
+  a.event(2, 0, 0);
+  a.event(5, 1, 5);
+  a.model.totalTenths = totalTenths;
+  a.compo().refreshComposition();
+}
+
+TEST(CompositionPlay, PlaysWithTheLightsOnAndComesBackToTheStart) {
+  Arrangement a;
+  composeTwoTracks(a, 50);
+  const PlaySamples s = playWatched(a);
+  EXPECT_TRUE(s.playLit);
+  EXPECT_TRUE(s.lineShown);
+  EXPECT_EQ(s.lightsLit, (std::map<int, bool>{{2, true}, {5, true}}));
+  EXPECT_GT(s.maxCursorX, 400);  // the line went along to the end
+  EXPECT_FALSE(a.compo().control(kIdPlay)->property("lit").toBool());
+  for (int k = 0; k < 16; ++k) EXPECT_FALSE(a.compo().control(101 + k)->property("lit").toBool()) << k;
+  EXPECT_FALSE(a.compo().timeLineShown());
+  EXPECT_EQ(a.model.cursorX, 0);
+  EXPECT_EQ(a.model.playPosition, EventTime{});
+  EXPECT_EQ(a.compo().control(kIdMarker)->pos(), QPoint(49, 350));
+  EXPECT_EQ(a.model.playingComposition, 0);
+  EXPECT_FALSE(a.outputs.messages.empty());
+  EXPECT_EQ(soundingNotes(a.outputs), 0);
+}
+
+TEST(CompositionPlay, PlaysFromTheCursor) {
+  Arrangement a;
+  composeTwoTracks(a, 1800);
+  QWidget* marker = a.compo().control(kIdMarker);
+  a.mouse.press(marker, {7, 5});
+  a.mouse.release(marker, {7 + 263, 5});
+  a.mouse.press(marker, {7, 5});
+  a.mouse.move(marker, {7 + 263, 5});
+  a.mouse.release(marker, {7 + 263, 5});
+  ASSERT_EQ(a.model.playPosition, (EventTime{0, 1, 30, 0}));
+  QTimer::singleShot(0, [&a] {
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&a.compo(), &release);
+  });
+  const PlaySamples s = playWatched(a);
+  EXPECT_GE(s.maxCursorX, 263);
+  EXPECT_EQ(a.model.cursorX, 0);
+}
+
+TEST(CompositionPlay, EveryStopPathLeavesNoNoteSounding) {
+  const struct {
+    const char* name;
+    std::function<void(Arrangement&)> input;  // sent once the play has started
+    int32_t total;
+    bool stopsEarly;
+  } cases[] = {
+      {"key release",
+       [](Arrangement& a) {
+         QKeyEvent e(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
+         QApplication::sendEvent(&a.compo(), &e);
+       },
+       36000, true},
+      {"left press",
+       [](Arrangement& a) {
+         QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(a.compo().mapToGlobal(QPoint(5, 5))),
+                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(a.view(0), &e);
+       },
+       36000, true},
+      {"closing the window",
+       [](Arrangement& a) {
+         QCloseEvent e;
+         QApplication::sendEvent(&a.frame, &e);
+       },
+       36000, true},
+      {"a key's auto-repeat is no release",
+       [](Arrangement& a) {
+         QKeyEvent e(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(), true);
+         QApplication::sendEvent(&a.compo(), &e);
+       },
+       50, false},
+      {"the end of the composition", [](Arrangement&) {}, 50, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Arrangement a;
+    composeTwoTracks(a, c.total);
+    QTimer::singleShot(0, [&] { c.input(a); });
+    const PlaySamples s = playWatched(a);
+    EXPECT_EQ(s.maxCursorX < 10, c.stopsEarly) << s.maxCursorX;
+    EXPECT_EQ(soundingNotes(a.outputs), 0);
+    EXPECT_TRUE(a.frame.isVisible());
+    EXPECT_TRUE(a.shell.messages.empty());
+  }
+}
+
+TEST(CompositionPlay, RecordedPlayIsNamedWrittenAndProposedAgain) {
+  Arrangement a;
+  composeTwoTracks(a, 30);
+  a.compo().EvCommand(kIdRecordMidiFile, 0);
+  EXPECT_EQ(a.model.recordMidiFile, 1);
+  EXPECT_TRUE(static_cast<QRadioButton*>(a.compo().control(kIdRecordMidiFile))->isChecked());
+
+  // Each play asks for a name: typed, proposed, or cancelled.
+  const struct {
+    const char* typed;  // null cancels
+    const char* proposed;
+    const char* written;  // null: no file
+  } cases[] = {{"song", "", "SONG.MID"}, {nullptr, "SONG", nullptr}, {"a-b", "SONG", "A_B.MID"},
+               {"", "A", nullptr}};  // the proposal stops at the first character not 0-9 or A-Z
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "cancel");
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      if (entry.path().extension() == ".MID") std::filesystem::remove(entry.path());
+    QString proposed, caption;
+    whenDialogOpens([&](TemplateDialog& d) {
+      auto* field = static_cast<QLineEdit*>(d.control(102));
+      proposed = field->text();
+      caption = d.windowTitle();
+      if (!c.typed) return d.EvCommand(kIdCancel, 0);
+      field->setText(c.typed);
+      d.EvCommand(kIdOk, 0);
+    });
+    a.compo().EvCommand(kIdPlay, 0);
+    EXPECT_EQ(caption, "Name of the MIDI file");
+    EXPECT_EQ(proposed, c.proposed);
+    EXPECT_EQ(a.recorder.recording, 0);  // released whether or not a file was written
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      if (entry.path().extension() == ".MID") ++files;
+    EXPECT_EQ(files, c.written ? 1 : 0);
+    if (c.written) {
+      const std::vector<std::string> lines = testing::readWithMido(c.written);
+      ASSERT_FALSE(lines.empty());
+      EXPECT_TRUE(lines[0].starts_with("type 1 tracks ")) << lines[0];
+    }
+  }
+  a.compo().EvCommand(kIdRecordMidiFile, 0);
+  EXPECT_EQ(a.model.recordMidiFile, 0);
+}
+
+TEST(CompositionPlay, TheVolumeBarSetsTheSynthesiserOnlyWhenTheUserMovesIt) {
+  Arrangement a;
+  a.outputs.devices[0].volume = 0x80008000;
+  a.output.refreshVolume();
+  auto* bar = static_cast<QScrollBar*>(a.compo().control(kIdVolume));
+  EXPECT_EQ(bar->value(), 100 - 0x8000 / 655);
+  EXPECT_TRUE(a.outputs.volumesSet.empty());
+
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(a.model.volumePercent, 100);
+  ASSERT_EQ(a.outputs.volumesSet.size(), 1u);
+  EXPECT_EQ(a.outputs.volumesSet.back(), (100u * 655) | ((100u * 655) << 16));
+
+  // While the slider is dragged nothing is sent; its release sends once.
+  bar->setSliderDown(true);
+  bar->setValue(70);
+  EXPECT_EQ(a.outputs.volumesSet.size(), 1u);
+  bar->setSliderDown(false);
+  EXPECT_EQ(a.model.volumePercent, 30);
+  EXPECT_EQ(a.outputs.volumesSet.size(), 2u);
+}
+
+TEST(CompositionPlay, ATrackLightAsksForTheTracksDynamic) {
+  Arrangement a;
+  const struct {
+    const char* typed;  // null cancels
+    int16_t velocity;
+  } cases[] = {{"64", 64}, {nullptr, 64}, {"", 64}, {"0", 0}};
+  for (const auto& c : cases) {
+    QString caption, proposed;
+    whenDialogOpens([&](TemplateDialog& d) {
+      caption = d.windowTitle();
+      auto* field = static_cast<QLineEdit*>(d.control(102));
+      proposed = field->text();
+      if (!c.typed) return d.EvCommand(kIdCancel, 0);
+      field->setText(c.typed);
+      d.EvCommand(kIdOk, 0);
+    });
+    const int16_t before = a.model.playStates[3].velocity;
+    a.compo().EvCommand(101 + 3, 0);
+    EXPECT_EQ(caption, "Dynamic 3");
+    EXPECT_EQ(proposed, QString::number(before));
+    EXPECT_EQ(a.model.playStates[3].velocity, c.velocity);
+  }
+}
+
+}  // namespace
+}  // namespace sonavine
