@@ -36,6 +36,8 @@ TEST(DibPicture, ShowsTheBitmapsOfTheUsualDepths) {
       {"24 bits, no table", {.depth = 24, .tableEntries = 0}, 0x30, qRgb(0x30, 0x30, 0x30)},
       {"24 bits after 2 colours used", {.depth = 24, .coloursUsed = 2, .tableEntries = 2}, 0x50,
        qRgb(0x50, 0x50, 0x50)},
+      {"32 bits", {.depth = 32, .tableEntries = 0}, 0x60, qRgb(0x60, 0x60, 0x60)},
+      {"16 bits, 5 bits a colour", {.depth = 16, .tableEntries = 0}, 0x00, qRgb(0, 0, 0)},
       {"top-down rows", {.height = -2}, 0x12, qRgb(239, 0x40, 16)},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -196,8 +197,21 @@ int runStyleDialog(const Session& session, AvineControlStyle& record, const Styl
     shown.push_back(dialog->windowTitle().toStdString());
     const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();  // 101, then 102
     for (QLineEdit* edit : edits) shown.push_back(edit->text().toStdString());
-    if (!c.typedId.empty()) edits[0]->setText(QString::fromStdString(c.typedId));
-    if (!c.typedText.empty()) edits[1]->setText(QString::fromStdString(c.typedText));
+    const auto type = [](QLineEdit* edit, const std::string& text) {
+      if (text.empty()) return;
+      edit->selectAll();
+      for (const QChar ch : QString::fromStdString(text)) {
+        // QTest spells ASCII keys only; others arrive as the text of a key event.
+        if (ch.unicode() < 0x80) {
+          QTest::keyClick(edit, static_cast<char>(ch.unicode()));
+        } else {
+          QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+          QApplication::sendEvent(edit, &press);
+        }
+      }
+    };
+    type(edits[0], c.typedId);
+    type(edits[1], c.typedText);
     for (const char* text : c.clicks) {
       for (QPushButton* button : dialog->findChildren<QPushButton*>())
         if (button->text() == QLatin1String(text)) QTest::mouseClick(button, Qt::LeftButton);
