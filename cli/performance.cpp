@@ -1,10 +1,8 @@
 #include "cli/performance.h"
 
-#include <array>
 #include <cstdio>
 
 #include "files/configuration_file.h"
-#include "engine/byte_codec.h"
 #include "engine/time_line.h"
 
 namespace sonavine {
@@ -36,23 +34,15 @@ bool parsePlayTime(const std::string& text, int32_t& tenths) {
 }
 
 void freshControllerDefaults(CompositionModel& model) {
-  model.controllerDefaults.fill(-1);
-  model.controllerDefaults[1] = 0;
-  model.controllerDefaults[7] = 32767;
-  model.controllerDefaults[64] = 0;
+  model.controllerDefaults = defaultConfiguration().controllerDefaults;
 }
 
 void readControllerDefaults(CompositionModel& model, ProgramFile& file, const std::string& path) {
-  std::array<uint8_t, kConfigurationSize> bytes{};
-  const bool whole = file.open(path, ProgramFile::Mode::Read) && file.read(bytes.data(), bytes.size()) == bytes.size();
-  file.close();
-  if (!whole) {
+  const ConfigurationContent content = readConfigurationFile(file, path);
+  if (content.status == ConfigurationContent::Status::Whole)
+    model.controllerDefaults = decodeConfiguration(content.bytes).controllerDefaults;
+  else
     freshControllerDefaults(model);
-    return;
-  }
-  for (int n = 0; n < kControllers; ++n)
-    model.controllerDefaults[n] =
-        ByteReader(std::span<const uint8_t>(bytes).subspan(controllerValueOffset(n), 2)).i16();
 }
 
 }  // namespace sonavine

@@ -1,5 +1,7 @@
 // play FILE.SON [--output internal|port] [--from H:M:S:T]: a live performance
-// from the terminal on the real clock. Ctrl-C stops it as a key release does.
+// from the terminal on the real clock. Ctrl-C, or any other ending signal,
+// stops it as a key release does; a lost output ends it with a message and
+// exit code 1.
 
 #include <ostream>
 #include <string>
@@ -80,6 +82,10 @@ int playCommand(CommandArgs args, std::ostream&, std::ostream& err) {
   LiveClock clock;
   performance.play(view, clock, false);
   performance.output.closeOutput();
+  if (performance.output.wasLost()) {
+    err << "quivelda-cli: the MIDI output was lost during the play\n";
+    return 1;
+  }
   return 0;
 }
 

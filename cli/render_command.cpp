@@ -2,6 +2,8 @@
 // the whole composition on the virtual clock from a fresh program start,
 // recorded into a MIDI file as the composition window records it.
 
+#include <sys/stat.h>
+
 #include <ostream>
 #include <string>
 
@@ -81,11 +83,36 @@ int parse(CommandArgs args, RenderOptions& o, std::ostream& err) {
   return 0;
 }
 
+bool sameFile(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return a == b;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// A target is replaced whole at the end of the render: it must be a regular
+// file (or none yet), and neither the composition nor the other target.
+bool targetRefused(const std::string& target, const std::string& composition, const std::string& other,
+                   std::ostream& err) {
+  struct stat st {};
+  const char* why = nullptr;
+  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    why = "is not a regular file";
+  else if (sameFile(target, composition))
+    why = "is the composition itself";
+  else if (!other.empty() && sameFile(target, other))
+    why = "is both the MIDI and the WAV file";
+  if (why) err << "quivelda-cli: \"" << target << "\" " << why << "\n";
+  return why != nullptr;
+}
+
 }  // namespace
 
 int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
   RenderOptions o;
   if (const int code = parse(args, o, err)) return code;
+  if (targetRefused(o.midiFile, o.composition, o.wavFile, err) ||
+      (!o.wavFile.empty() && targetRefused(o.wavFile, o.composition, "", err)))
+    return 1;
   CliSession session(err);
   if (!session.load(o.composition)) return 1;
 

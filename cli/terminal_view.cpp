@@ -1,22 +1,24 @@
 #include "cli/terminal_view.h"
 
 #include <ctime>
+#include <initializer_list>
 
 namespace sonavine {
 
 namespace {
 
-sigset_t interruptOnly() {
+// Every catchable signal that asks a program to end: Ctrl-C, kill, the
+// terminal closing and Ctrl-backslash.
+sigset_t endingSignals() {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signal);
   return set;
 }
 
 // Takes a pending interrupt, if any, without waiting.
 bool takeInterrupt() {
-  const sigset_t set = interruptOnly();
+  const sigset_t set = endingSignals();
   const timespec now{0, 0};
   return sigtimedwait(&set, nullptr, &now) > 0;
 }
@@ -24,7 +26,7 @@ bool takeInterrupt() {
 }  // namespace
 
 TerminalView::TerminalView() {
-  const sigset_t set = interruptOnly();
+  const sigset_t set = endingSignals();
   sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The command-line tool's PlaybackView: nothing to paint, and Ctrl-C (or
-// SIGTERM) stops the play the way a key release does. While it exists both
-// are blocked and only looked for when the engine polls, so no signal
-// handler (and no global flag) is needed. Create it before any thread starts,
+// The command-line tool's PlaybackView: nothing to paint, and every ending
+// signal (INT, TERM, HUP, QUIT) stops the play the way a key release does.
+// While it exists they are blocked and only looked for when the engine polls,
+// so no signal handler (and no global flag) is needed. Create it before any thread starts,
 // so every thread inherits the mask. Restores the mask when it goes.
 
 #include <signal.h>

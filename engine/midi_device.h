@@ -27,6 +27,9 @@ class MidiDevice {
   // Hands one complete message to the device. False when the device refused
   // it. Must not allocate: it is called from the play loop.
   virtual bool send(const uint8_t* bytes, size_t count, MidiMoment moment) = 0;
+  // True once the device is gone for good (its server stopped): every send
+  // fails from then on. A device that can only refuse one message says false.
+  virtual bool lost() const { return false; }
   virtual bool supportsVolume() const { return false; }
   // Volume as the original service held it: low 16 bits left, high 16 right,
   // 0xFFFF the loudest.

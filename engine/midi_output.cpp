@@ -34,8 +34,19 @@ void MidiOutput::sendMessage(int count, MidiMoment at) {
   if (!midiPortPresent && !synthPresent) return;
   // Present but not open yet (before start-up opened the remembered output):
   // nothing to hand the bytes to, dropped like a refused preparation.
-  if (!device_ || count <= 0 || count > int(messageBuffer.size())) return;
-  if (!device_->send(messageBuffer.data(), size_t(count), at)) shell_.beep();
+  if (!device_ || lost_ || count <= 0 || count > int(messageBuffer.size())) return;
+  if (device_->send(messageBuffer.data(), size_t(count), at)) return;
+  // A device that is gone is said once by reportLostOutput, not beeped at.
+  if (device_->lost())
+    lost_ = true;
+  else
+    shell_.beep();
+}
+
+void MidiOutput::reportLostOutput() {
+  if (!outputLost()) return;
+  device_.reset();
+  inform(shell_, kPortUnavailableFromInternal, MessageIcon::Error);
 }
 
 void MidiOutput::record(uint8_t statusBase, int channel, int length) {
@@ -139,6 +150,7 @@ bool MidiOutput::openDevice(int16_t present, uint16_t id) {
   // A device never found (or failed since) is not tried: its id would name
   // some other device.
   if (present) device_ = outputs_.open(id);
+  if (device_) lost_ = false;
   return device_ != nullptr;
 }
 

@@ -58,6 +58,14 @@ class MidiOutput {
   // close and the next open is the device list's business.
   void closeOutput();
   bool isOpen() const { return device_ != nullptr; }
+  // True once a send found the open device gone for good; nothing is sent to
+  // it any more. The play loop ends on it.
+  bool outputLost() const { return lost_ && device_; }
+  // "The MIDI port is not available !" and the lost device closed, once per
+  // loss; nothing while the output is fine.
+  void reportLostOutput();
+  // A device was lost since the last one opened (reported or not).
+  bool wasLost() const { return lost_; }
 
   // Wiring to the windows and the configuration file; each may stay empty.
   std::function<void(bool internalChecked, bool portChecked)> checkMenu;
@@ -76,6 +84,7 @@ class MidiOutput {
   OutputList& outputs_;
   Recorder* recorder_;
   std::unique_ptr<MidiDevice> device_;
+  bool lost_ = false;
 };
 
 }  // namespace sonavine

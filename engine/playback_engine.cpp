@@ -463,8 +463,14 @@ void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool show
       if (!playing && recorder_.recording) recorder_.updateDeltas(hundredths);
       k = ticksUntilSomethingDue();
     }
+    // A lost output ends the performance as a stop does.
+    if (playing && output_.outputLost()) {
+      playing = false;
+      if (recorder_.recording) recorder_.updateDeltas(hundredths);
+    }
   }
   endPlayback(view, at);
+  output_.reportLostOutput();
 }
 
 }  // namespace sonavine

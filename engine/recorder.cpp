@@ -1,17 +1,15 @@
 #include "engine/recorder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cstdio>
 #include <new>
 #include <vector>
 
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
+#include "engine/reports.h"
+#include "engine/safe_write.h"
 #include "engine/shell.h"
 
 namespace sonavine {
@@ -70,21 +68,6 @@ std::string channelName(int channel) {
   char name[24];
   std::snprintf(name, sizeof name, "Sonavine.%02d", channel);
   return name;
-}
-
-// A fresh name beside path, created exclusively so nothing else is clobbered;
-// the file keeps the permissions the user's umask gives a new file.
-std::string createTemporaryBeside(const std::string& path) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = path + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(attempt);
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return candidate;
-    }
-    if (errno != EEXIST) break;
-  }
-  return {};
 }
 
 }  // namespace
@@ -235,15 +218,13 @@ bool Recorder::writeMidiFile(const std::string& path) {
   appendChunkStart(head, static_cast<uint32_t>(tempoTrack.size()));
   head.insert(head.end(), tempoTrack.begin(), tempoTrack.end());
 
-  const std::string temporary = createTemporaryBeside(path);
-  ProgramFile& file = file_;
-  if (temporary.empty() || !file.open(temporary, ProgramFile::Mode::ReadWrite)) {
-    if (!temporary.empty()) std::remove(temporary.c_str());
+  SafeFile file;
+  if (!file.create(path)) {
     shell_.beep();
     return false;
   }
 
-  bool ok = file.write(head.data(), head.size()) == head.size();
+  bool ok = file.write(head.data(), head.size());
   for (int j = 0; j < trackChunks && ok; ++j) {
     std::vector<uint8_t> name;
     appendText(name, channelName(j));
@@ -251,20 +232,16 @@ bool Recorder::writeMidiFile(const std::string& path) {
     std::vector<uint8_t> chunk;
     appendChunkStart(chunk, static_cast<uint32_t>(name.size()) + used + 4);
     chunk.insert(chunk.end(), name.begin(), name.end());
-    ok = file.write(chunk.data(), chunk.size()) == chunk.size();
-    if (ok && used > 0) ok = file.write(recordBuffers[j].data(), used) == used;
+    ok = file.write(chunk.data(), chunk.size());
+    if (ok && used > 0) ok = file.write(recordBuffers[j].data(), used);
     std::vector<uint8_t> end;
     appendEndOfTrack(end);
-    if (ok) ok = file.write(end.data(), end.size()) == end.size();
+    if (ok) ok = file.write(end.data(), end.size());
   }
   const uint8_t trailer = 0x00;
-  if (ok) ok = file.write(&trailer, 1) == 1;
-  if (ok) ok = file.flush();
-  file.close();
-
-  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    shell_.beep();
+  if (ok) ok = file.write(&trailer, 1);
+  if (!ok || !file.commit()) {
+    reportDiskError(shell_, file_);
     return false;
   }
   return true;

@@ -39,9 +39,9 @@ class Recorder {
   // Clears the recording clock (the engine's hundredths) with everything else.
   void beginRecording(int32_t& hundredths);
   void releaseRecording();
-  // Writes the recording to a temporary name beside path and renames it when
-  // complete. Beeps and leaves any existing file untouched when the file cannot
-  // be created or written; returns whether the file was written.
+  // Writes the recording through the safe save. Beeps when the file cannot be
+  // created, says "Disk or file error " when it cannot be written; either way
+  // any previous file stays as it was. Returns whether the file was written.
   bool writeMidiFile(const std::string& path);
 
   uint32_t deltaTicks(int channel) const;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/configuration_file.h"
+#include "engine/safe_write.h"
 #include "engine/byte_codec.h"
 #include "engine/composition_model.h"
 #include "engine/midi_device.h"
@@ -255,17 +256,7 @@ void loadComposition(CompositionModel& model, const std::string& path, Configura
 void saveComposition(CompositionModel& model, const std::string& path) {
   if (!checkFileName(model, path)) return;
   const std::vector<uint8_t> bytes = encodeComposition(model);
-  // Written beside the target and renamed over it only once complete, so a
-  // failed save leaves the previous file as it was.
-  const std::string temporary = path + ".tmp";
-  ProgramFile& file = model.file;
-  const bool written = file.open(temporary, ProgramFile::Mode::Create) &&
-                       file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
-  file.close();
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    reportDiskError(model.shell, file);
-  }
+  if (saveFileSafely(path, bytes) != SaveResult::Saved) reportDiskError(model.shell, model.file);
 }
 
 }  // namespace sonavine

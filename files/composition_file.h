@@ -19,9 +19,8 @@ bool checkFileName(CompositionModel& model, const std::string& name);
 // command-line tool passes none).
 void loadComposition(CompositionModel& model, const std::string& path, ConfigurationFile* config);
 
-// Writes the composition to path + ".tmp" and renames it over path once
-// every byte is on disk, so a failed save leaves the previous file as it
-// was. compositionPath is left as it is.
+// Writes the composition through the safe save, so a failed save leaves the
+// previous file as it was. compositionPath is left as it is.
 void saveComposition(CompositionModel& model, const std::string& path);
 
 }  // namespace sonavine

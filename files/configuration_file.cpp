@@ -1,12 +1,14 @@
 #include "files/configuration_file.h"
 
-#include <array>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "engine/byte_codec.h"
-#include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "engine/reports.h"
+#include "engine/safe_write.h"
 
 namespace sonavine {
 namespace {
@@ -32,87 +34,146 @@ ControllerDefault defaultController(int n) {
   return {n, kNoName, -1};
 }
 
-std::array<uint8_t, 2> wordBytes(int16_t v) {
-  std::array<uint8_t, 2> out{};
-  ByteWriter(out).i16(v);
-  return out;
+// The file's bytes for the given content; nameOf(n) names controller n.
+template <typename NameOf>
+ConfigurationBytes encode(int16_t outputChoice, const char* path, const std::array<int16_t, kControllers>& values,
+                          NameOf nameOf) {
+  ConfigurationBytes bytes{};
+  // Zero-padded texts, their last byte always the terminator.
+  const auto putText = [&bytes](long offset, const char* text, size_t field) {
+    std::memcpy(bytes.data() + offset, text, strnlen(text, field - 1));
+  };
+  ByteWriter(std::span<uint8_t>(bytes).subspan(kOutputChoiceOffset, 2)).i16(outputChoice);
+  putText(kPathOffset, path, kPathBytes);
+  for (int n = 0; n < kControllers; ++n) {
+    putText(controllerNameOffset(n), nameOf(n), kNameBytes);
+    ByteWriter(std::span<uint8_t>(bytes).subspan(controllerValueOffset(n), 2)).i16(values[n]);
+  }
+  return bytes;
 }
 
-int16_t wordFrom(const std::array<uint8_t, 2>& bytes) { return ByteReader(bytes).i16(); }
+bool inFile(long offset, size_t count) {
+  return offset >= 0 && count <= size_t(kConfigurationSize) && size_t(offset) <= kConfigurationSize - count;
+}
 
 }  // namespace
+
+StoredConfiguration decodeConfiguration(const ConfigurationBytes& bytes) {
+  StoredConfiguration c;
+  c.outputChoice = ByteReader(std::span<const uint8_t>(bytes).subspan(kOutputChoiceOffset, 2)).i16();
+  // The stored text may lack its terminator; the path must stay a string.
+  const char* path = reinterpret_cast<const char*>(bytes.data() + kPathOffset);
+  c.compositionPath.assign(path, strnlen(path, kPathBytes - 1));
+  for (int n = 0; n < kControllers; ++n)
+    c.controllerDefaults[n] = ByteReader(std::span<const uint8_t>(bytes).subspan(controllerValueOffset(n), 2)).i16();
+  return c;
+}
+
+StoredConfiguration defaultConfiguration() {
+  StoredConfiguration c;
+  c.compositionPath = kDefaultPath;
+  for (int n = 0; n < kControllers; ++n) c.controllerDefaults[n] = defaultController(n).value;
+  return c;
+}
+
+ConfigurationContent readConfigurationFile(ProgramFile& file, const std::string& path) {
+  using Status = ConfigurationContent::Status;
+  ConfigurationContent content;
+  // Looked at before opening: a FIFO would block the open, a directory opens.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    content.status = errno == ENOENT ? Status::Missing : Status::Failed;
+    return content;
+  }
+  if (!S_ISREG(st.st_mode) || !file.open(path, ProgramFile::Mode::Read)) return content;
+  content.length = file.read(content.bytes.data(), content.bytes.size());
+  file.close();
+  content.status = content.length == content.bytes.size() ? Status::Whole : Status::Short;
+  return content;
+}
 
 ConfigurationFile::ConfigurationFile(CompositionModel& model, Shell& shell, ProgramFile& file, std::string path)
     : model_(model), shell_(shell), file_(file), path_(std::move(path)) {}
 
 void ConfigurationFile::readConfiguration() {
-  bool ok = file_.open(path_, ProgramFile::Mode::ReadWrite);
-  if (ok) {
-    std::array<uint8_t, 2> word{};
-    const bool choiceRead = file_.read(word.data(), word.size()) == word.size();
-    if (choiceRead) model_.outputChoice = wordFrom(word);
-    const bool pathRead = choiceRead && file_.read(model_.compositionPath, kPathBytes) == kPathBytes;
-    // The stored text may lack its terminator; the path must stay a string.
-    model_.compositionPath[kPathBytes - 1] = '\0';
-    model_.controllerDefaults.fill(-1);
-    ok = choiceRead && pathRead;
-    for (int n = 0; ok && n < kControllers; ++n) {
-      char name[kNameBytes];
-      ok = file_.read(name, sizeof name) == sizeof name && file_.read(word.data(), word.size()) == word.size();
-      if (ok) model_.controllerDefaults[n] = wordFrom(word);
+  const ConfigurationContent content = readConfigurationFile(file_, path_);
+  switch (content.status) {
+    case ConfigurationContent::Status::Whole: {
+      const StoredConfiguration c = decodeConfiguration(content.bytes);
+      model_.outputChoice = c.outputChoice;
+      std::memset(model_.compositionPath, 0, kPathBytes);
+      c.compositionPath.copy(model_.compositionPath, kPathBytes - 1);
+      model_.controllerDefaults = c.controllerDefaults;
+      return;
     }
-    file_.close();
+    case ConfigurationContent::Status::Missing:
+    case ConfigurationContent::Status::Short: writeDefaultConfiguration(); return;
+    case ConfigurationContent::Status::Failed: reportDiskError(shell_, file_); return;
   }
-  if (!ok) writeDefaultConfiguration();
 }
 
 void ConfigurationFile::writeDefaultConfiguration() {
+  const StoredConfiguration d = defaultConfiguration();
   std::memset(model_.compositionPath, 0, kPathBytes);
-  std::strcpy(model_.compositionPath, kDefaultPath);
-  if (!file_.open(path_, ProgramFile::Mode::Create)) {
+  d.compositionPath.copy(model_.compositionPath, kPathBytes - 1);
+  const ConfigurationBytes bytes =
+      encode(d.outputChoice, model_.compositionPath, d.controllerDefaults, [](int n) { return defaultController(n).name; });
+  const SaveResult saved = saveFileSafely(path_, bytes);
+  if (saved == SaveResult::NotCreated) {
     reportFileError(shell_, file_, path_);
     return;
   }
-  const auto put = [this](const void* data, size_t count) { return file_.write(data, count) == count; };
+  model_.outputChoice = d.outputChoice;
+  model_.controllerDefaults = d.controllerDefaults;
+  if (saved != SaveResult::Saved) reportDiskError(shell_, file_);
+}
 
-  model_.outputChoice = 0;
-  bool ok = put(wordBytes(model_.outputChoice).data(), 2) && put(model_.compositionPath, kPathBytes);
-  for (int n = 0; ok && n < kControllers; ++n) {
-    const ControllerDefault c = defaultController(n);
-    model_.controllerDefaults[n] = c.value;
-    char name[kNameBytes] = {};
-    std::strcpy(name, c.name);
-    ok = put(name, sizeof name) && put(wordBytes(c.value).data(), 2);
+bool ConfigurationFile::currentBytes(ConfigurationBytes& bytes, bool& whole) {
+  const ConfigurationContent content = readConfigurationFile(file_, path_);
+  if (content.status == ConfigurationContent::Status::Failed) {
+    reportDiskError(shell_, file_);
+    return false;
   }
-  // Buffered bytes that never reach the disk are a failed write too.
-  if (ok) ok = file_.flush();
-  if (!ok) reportDiskError(shell_, file_);
-  file_.close();
+  // What memory holds stands in for what is missing; names are not kept there.
+  bytes = encode(model_.outputChoice, model_.compositionPath, model_.controllerDefaults, [](int) { return kNoName; });
+  std::memcpy(bytes.data(), content.bytes.data(), content.length);
+  whole = content.status == ConfigurationContent::Status::Whole;
+  return true;
+}
+
+void ConfigurationFile::save(const ConfigurationBytes& bytes) {
+  if (saveFileSafely(path_, bytes) != SaveResult::Saved) reportDiskError(shell_, file_);
 }
 
 void ConfigurationFile::writeWord(long offset, int16_t value) {
-  configWrite(offset, wordBytes(value).data(), 2);
+  std::array<uint8_t, 2> word{};
+  ByteWriter(word).i16(value);
+  configWrite(offset, word.data(), word.size());
 }
 
 void ConfigurationFile::configWrite(long offset, const void* data, size_t count) {
-  if (!file_.open(path_, ProgramFile::Mode::ReadWrite)) {
-    writeDefaultConfiguration();
-    file_.open(path_, ProgramFile::Mode::ReadWrite);
+  ConfigurationBytes bytes;
+  if (!inFile(offset, count)) {
+    reportDiskError(shell_, file_);
+    return;
   }
-  bool ok = file_.isOpen() && file_.seek(offset) == offset && file_.write(data, count) == count && file_.flush();
-  file_.close();
-  if (!ok) reportDiskError(shell_, file_);
+  bool whole = false;
+  if (!currentBytes(bytes, whole)) return;
+  std::memcpy(bytes.data() + offset, data, count);
+  save(bytes);
 }
 
 bool ConfigurationFile::configRead(long offset, void* buffer, size_t count) {
-  if (!file_.open(path_, ProgramFile::Mode::Read)) {
-    writeDefaultConfiguration();
-    file_.open(path_, ProgramFile::Mode::Read);
+  ConfigurationBytes bytes;
+  if (!inFile(offset, count)) {
+    reportDiskError(shell_, file_);
+    return false;
   }
-  bool ok = file_.isOpen() && file_.seek(offset) == offset && file_.read(buffer, count) == count;
-  file_.close();
-  if (!ok) reportDiskError(shell_, file_);
-  return ok;
+  bool whole = false;
+  if (!currentBytes(bytes, whole)) return false;
+  if (!whole) save(bytes);  // recreated as configWrite would
+  std::memcpy(buffer, bytes.data() + offset, count);
+  return true;
 }
 
 }  // namespace sonavine

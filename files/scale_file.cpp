@@ -4,6 +4,7 @@
 #include "engine/loop_record.h"
 #include "engine/program_file.h"
 #include "engine/reports.h"
+#include "engine/safe_write.h"
 
 namespace sonavine {
 
@@ -11,13 +12,12 @@ std::string scaleFileName(const std::string& name) { return normaliseFileName(na
 
 void saveScale(const NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file) {
   const std::string fileName = scaleFileName(name);
-  if (!file.open(fileName, ProgramFile::Mode::Create)) {
-    reportFileError(shell, file, fileName);
-    return;
-  }
   const FilterBytes bytes = encodeFilter(filter);
-  if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()) reportDiskError(shell, file);
-  file.close();
+  switch (saveFileSafely(fileName, bytes)) {
+    case SaveResult::Saved: break;
+    case SaveResult::NotCreated: reportFileError(shell, file, fileName); break;
+    case SaveResult::NotWritten: reportDiskError(shell, file); break;
+  }
 }
 
 void loadScale(NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file) {

@@ -14,9 +14,9 @@ class ProgramFile;
 // "my scale" -> "MY_SCALE.SCA".
 std::string scaleFileName(const std::string& name);
 
-// Writes the 128 bytes; "File error " with the file name as caption when the
-// file cannot be created, "Disk or file error " when the bytes do not all
-// reach it.
+// Writes the 128 bytes through the safe save; "File error " with the file
+// name as caption when the file cannot be created, "Disk or file error " when
+// the bytes do not all reach it. A failed save leaves the previous file.
 void saveScale(const NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file);
 
 // Reads up to 128 bytes: a shorter file changes only the notes it holds.

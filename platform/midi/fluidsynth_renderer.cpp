@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/byte_codec.h"
-#include "engine/program_file.h"
+#include "engine/safe_write.h"
 
 namespace sonavine {
 
@@ -69,11 +69,7 @@ bool FluidSynthRenderer::writeWav(const std::string& path) const {
   w.i32(int32_t(dataBytes));
   for (float s : samples_) w.i16(int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
 
-  ProgramFile file;
-  if (!file.open(path, ProgramFile::Mode::Create)) return false;
-  const bool whole = file.write(out.data(), out.size()) == out.size() && file.flush();
-  file.close();
-  return whole;
+  return saveFileSafely(path, out) == SaveResult::Saved;
 }
 
 }  // namespace sonavine

@@ -36,7 +36,8 @@ class FluidSynthRenderer : public MidiDevice {
   size_t frames() const { return samples_.size() / 2; }
   uint32_t sampleRate() const { return rate_; }
 
-  // 16-bit stereo PCM; false when the file cannot be written whole.
+  // 16-bit stereo PCM through the safe save; false when the file cannot be
+  // written whole (a previous file then stays as it was).
   bool writeWav(const std::string& path) const;
 
  private:

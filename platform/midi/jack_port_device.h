@@ -33,6 +33,8 @@ class JackPortDevice : public MidiDevice {
   JackPortDevice& operator=(const JackPortDevice&) = delete;
 
   bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override;
+  // The server shut down (or threw the client out).
+  bool lost() const override { return !alive_.load(std::memory_order_relaxed); }
 
   // "client:MIDI out", for routing.
   std::string portName() const;

@@ -2,6 +2,7 @@
 // composition window records for the same composition and start.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -74,6 +75,9 @@ TEST(RenderCommand, WritesTheRecordedPerformance) {
 
 TEST(RenderCommand, BadInputGetsMessagesAndNonZeroExits) {
   writeComposition("song.son");
+  const auto composition = testing::readFileBytes("song.son");
+  ASSERT_EQ(mkfifo("fifo.mid", 0644), 0);
+  std::filesystem::create_symlink("song.son", "link.mid");
   struct Case {
     const char* args;
     int exitCode;
@@ -88,6 +92,13 @@ TEST(RenderCommand, BadInputGetsMessagesAndNonZeroExits) {
       {"render song.son no/such/dir/out.mid", 1, "cannot write the MIDI file \"no/such/dir/out.mid\""},
       {"render song.son out.mid --wav out.wav --soundfont none.sf2", 1, "cannot load the soundfont \"none.sf2\""},
       {"render song.son out.mid --soundfont none.sf2", 2, "--soundfont goes with --wav"},
+      // Targets that a render must not replace.
+      {"render song.son /dev/null", 1, "\"/dev/null\" is not a regular file"},
+      {"render song.son fifo.mid", 1, "\"fifo.mid\" is not a regular file"},
+      {"render song.son song.son", 1, "\"song.son\" is the composition itself"},
+      {"render song.son link.mid", 1, "\"link.mid\" is the composition itself"},
+      {"render song.son out.mid --wav ./song.son", 1, "\"./song.son\" is the composition itself"},
+      {"render song.son out.mid --wav out.mid", 1, "\"out.mid\" is both the MIDI and the WAV file"},
       {"play missing.son", 1, "missing.son: Bad file"},
       {"play song.son --output midi", 2, "the output is \"internal\" or \"port\", not \"midi\""},
       {"play song.son --from 1:2:3", 2, "\"1:2:3\" is not a time H:M:S:T"},
@@ -98,6 +109,9 @@ TEST(RenderCommand, BadInputGetsMessagesAndNonZeroExits) {
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists("out.mid"));
+  EXPECT_EQ(testing::readFileBytes("song.son"), composition);
+  EXPECT_TRUE(std::filesystem::is_fifo("fifo.mid"));
+  EXPECT_TRUE(std::filesystem::is_symlink("link.mid"));
 }
 
 TEST(RenderCommand, TheLogVariableCollectsWhyTheSoundfontDidNotLoad) {

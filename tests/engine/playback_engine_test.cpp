@@ -410,3 +410,36 @@ TEST_F(PlaybackEngineTest, GraphModeCursorAndPiano) {
 
 }  // namespace
 }  // namespace sonavine
+
+namespace sonavine {
+namespace {
+
+TEST_F(PlaybackEngineTest, ALostOutputEndsThePlayAndIsSaidOnce) {
+  storeLoop(0, {.channel = 1, .values = {60, 62, 64}, .unitTime = 20});
+  event(0, 0, 0);
+  outputs.devices[0].lostAfter = 6;  // the server goes away after six messages
+
+  playComposition(600);
+  EXPECT_EQ(outputs.messages.size(), 6u);
+  EXPECT_EQ(outputs.sendsTried, 7);  // nothing more is tried once it is gone
+  ASSERT_EQ(shell.texts(), std::vector<std::string>{"The MIDI port is not available !"});
+  EXPECT_EQ(shell.messages[0].icon, MessageIcon::Error);
+  EXPECT_EQ(outputs.closes, std::vector<unsigned>{0});
+  EXPECT_TRUE(output.wasLost());
+  EXPECT_FALSE(output.isOpen());
+  EXPECT_EQ(model.playStates[0].soundingNote, -1);
+  const int endedAt = view.timeLine.back();
+
+  // Without a device the next play runs to its end in silence, unannounced.
+  shell.clear();
+  view.timeLine.clear();
+  model.playPosition = {};
+  model.cursorX = 0;
+  playComposition(600);
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_GT(view.timeLine.back(), endedAt + 100);
+  EXPECT_EQ(outputs.sendsTried, 7);
+}
+
+}  // namespace
+}  // namespace sonavine

@@ -13,6 +13,7 @@
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "tests/support/recording_shell.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
 
 namespace sonavine {
@@ -674,17 +675,29 @@ class FailedSaveTest : public CompositionFileTest {
 };
 
 TEST_F(FailedSaveTest, DiskFullLeavesThePreviousFile) {
-  // The temporary beside the target lands on a device that takes no byte.
-  fs::create_symlink("/dev/full", "OLD.SON.tmp");
-  saveComposition(model, "OLD.SON");
+  {
+    testing::DiskFullAt full(100);
+    saveComposition(model, "OLD.SON");
+  }
   expectOldFileKept();
-  EXPECT_FALSE(fs::exists(fs::symlink_status("OLD.SON.tmp")));
 }
 
-TEST_F(FailedSaveTest, TemporaryThatCannotBeCreatedLeavesThePreviousFile) {
-  fs::create_directory("OLD.SON.tmp");
+TEST_F(FailedSaveTest, TargetThatIsADirectoryIsLeftAlone) {
+  fs::create_directory("DIR.SON");
+  saveComposition(model, "DIR.SON");
+  EXPECT_EQ(shell.texts(), std::vector<std::string>{"Disk or file error "});
+  EXPECT_TRUE(fs::is_directory("DIR.SON"));
+}
+
+TEST_F(FailedSaveTest, AUsersFilesBesideTheTargetAreLeftAlone) {
+  // Names a save of OLD.SON might have taken for its temporary.
+  writeFileBytes("OLD.SON.tmp", {7});
+  fs::create_symlink("/dev/full", ".OLD.SON.tmp");
   saveComposition(model, "OLD.SON");
-  expectOldFileKept();
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_EQ(readFileBytes("OLD.SON.tmp"), Bytes{7});
+  EXPECT_TRUE(fs::is_symlink(".OLD.SON.tmp"));
+  EXPECT_NE(readFileBytes("OLD.SON"), old);
 }
 
 TEST_F(FailedSaveTest, MissingDirectoryIsADiskError) {

@@ -1,6 +1,7 @@
 #include "files/configuration_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "tests/support/recording_shell.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
 
 namespace sonavine {
@@ -175,18 +177,39 @@ TEST_F(ConfigurationTest, PathOfSeventySevenCharactersComesBackAtTheNextStart) {
   EXPECT_TRUE(shell.messages.empty());
 }
 
-TEST_F(ConfigurationTest, MissingFileIsRecreatedBeforeAReadOrWrite) {
+TEST_F(ConfigurationTest, FileGoneWhileRunningIsRecreatedFromMemory) {
+  config.readConfiguration();
+  model.outputChoice = 1;
+  std::strcpy(model.compositionPath, "SONGS/NOW.SON");
+  model.controllerDefaults[7] = 100;
+  fs::remove(kFileName);
+
   const int16_t value = 77;
   config.configWrite(controllerValueOffset(10), &value, sizeof value);
+
   std::vector<uint8_t> bytes = readFileBytes(kFileName);
   ASSERT_EQ(bytes.size(), 2192u);
+  EXPECT_EQ(wordAt(bytes, kOutputChoiceOffset), 1);
+  EXPECT_EQ(textAt(bytes, kPathOffset), "SONGS/NOW.SON");
   EXPECT_EQ(wordAt(bytes, controllerValueOffset(10)), 77);
-  EXPECT_EQ(textAt(bytes, controllerNameOffset(7)), "Volume");
+  EXPECT_EQ(wordAt(bytes, controllerValueOffset(7)), 100);
+  EXPECT_EQ(wordAt(bytes, controllerValueOffset(8)), -1);
+  EXPECT_EQ(textAt(bytes, controllerNameOffset(7)), "#777#");  // names live only in the file
+  EXPECT_EQ(model.controllerDefaults[10], -1);                 // a write changes the file only
 
+  // A read recreates it too, and a file cut short keeps the bytes it has.
   fs::remove(kFileName);
   char name[20] = {};
   EXPECT_TRUE(config.configRead(controllerNameOffset(1), name, sizeof name));
-  EXPECT_STREQ(name, "Modulation");
+  EXPECT_STREQ(name, "#777#");
+  EXPECT_EQ(readFileBytes(kFileName).size(), 2192u);
+  bytes = customFile();
+  bytes.resize(100);
+  writeFileBytes(kFileName, bytes);
+  EXPECT_TRUE(config.configRead(controllerNameOffset(0), name, sizeof name));
+  EXPECT_STREQ(name, "Ctl0");
+  EXPECT_EQ(textAt(readFileBytes(kFileName), controllerNameOffset(1)), "#777#");
+  EXPECT_EQ(model.outputChoice, 1);
   EXPECT_TRUE(shell.messages.empty());
 }
 
@@ -199,32 +222,64 @@ TEST_F(ConfigurationTest, ReadBeyondTheEndIsADiskError) {
   EXPECT_FALSE(file.isOpen());
 }
 
-TEST_F(ConfigurationTest, FileThatCannotBeCreatedIsAFileError) {
-  fs::create_directory(kFileName);
-  model.controllerDefaults.fill(5);
+TEST_F(ConfigurationTest, FileThatCannotBeReadIsADiskErrorAndLeftAlone) {
+  // Neither a directory nor a FIFO is a configuration, nor replaced by one;
+  // the FIFO is not waited on.
+  for (const char* kind : {"directory", "fifo"}) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(kFileName);
+    if (std::string(kind) == "fifo")
+      ASSERT_EQ(mkfifo(kFileName, 0644), 0);
+    else
+      fs::create_directory(kFileName);
+    shell.clear();
+    std::strcpy(model.compositionPath, "MINE.SON");
+    model.outputChoice = 1;
+    model.controllerDefaults.fill(5);
 
-  config.readConfiguration();
+    config.readConfiguration();
+    const int16_t choice = 0;
+    config.configWrite(kOutputChoiceOffset, &choice, sizeof choice);
+    char name[20];
+    EXPECT_FALSE(config.configRead(controllerNameOffset(0), name, sizeof name));
+
+    EXPECT_EQ(shell.texts(), std::vector<std::string>(3, "Disk or file error "));
+    EXPECT_EQ(shell.messages[0].caption, "!!!!!!!!");
+    EXPECT_STREQ(model.compositionPath, "MINE.SON");
+    EXPECT_EQ(model.outputChoice, 1);
+    EXPECT_EQ(model.controllerDefaults[7], 5);
+    EXPECT_EQ(fs::status(kFileName).type(), std::string(kind) == "fifo" ? fs::file_type::fifo
+                                                                        : fs::file_type::directory);
+    EXPECT_FALSE(file.isOpen());
+  }
+}
+
+TEST_F(ConfigurationTest, FileThatCannotBeCreatedIsAFileError) {
+  CompositionModel other(shell, file);
+  ConfigurationFile nowhere(other, shell, file, "NODIR/Sonavine.CFA");
+  other.controllerDefaults.fill(5);
+
+  nowhere.readConfiguration();
 
   ASSERT_EQ(shell.texts(), std::vector<std::string>{"File error "});
   const Message& m = shell.messages[0];
-  EXPECT_EQ(m.caption, "Sonavine.CFA");
+  EXPECT_EQ(m.caption, "NODIR/Sonavine.CFA");
   EXPECT_EQ(m.icon, MessageIcon::None);
   EXPECT_EQ(m.owner, MessageOwner::None);
-  EXPECT_STREQ(model.compositionPath, "CPPP1.SON");
-  EXPECT_EQ(model.controllerDefaults[7], 5);  // nothing else changes
+  EXPECT_STREQ(other.compositionPath, "CPPP1.SON");
+  EXPECT_EQ(other.controllerDefaults[7], 5);  // nothing else changes
   EXPECT_FALSE(file.isOpen());
-
-  // A later write cannot recreate it either, and says so twice.
-  shell.clear();
-  const int16_t choice = 1;
-  config.configWrite(kOutputChoiceOffset, &choice, sizeof choice);
-  EXPECT_EQ(shell.texts(), (std::vector<std::string>{"File error ", "Disk or file error "}));
+  EXPECT_FALSE(fs::exists("NODIR"));
 }
 
 TEST_F(ConfigurationTest, WriteThatNeverReachesTheDiskIsReported) {
-  fs::create_symlink("/dev/full", kFileName);
-  config.writeDefaultConfiguration();
+  writeFileBytes(kFileName, customFile());
+  {
+    testing::DiskFullAt full(1000);
+    config.writeDefaultConfiguration();
+  }
   EXPECT_EQ(shell.texts(), std::vector<std::string>{"Disk or file error "});
+  EXPECT_EQ(readFileBytes(kFileName), customFile());
   EXPECT_FALSE(file.isOpen());
 }
 

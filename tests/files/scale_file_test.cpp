@@ -7,6 +7,7 @@
 #include "engine/loop_record.h"
 #include "engine/program_file.h"
 #include "tests/support/recording_shell.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
 
 namespace sonavine {
@@ -70,9 +71,13 @@ TEST_F(ScaleFileTest, FileErrorsNameTheFile) {
 }
 
 TEST_F(ScaleFileTest, WriteThatNeverReachesTheDiskIsReported) {
-  fs::create_symlink("/dev/full", "FULL.SCA");
-  saveScale(NotesFilter::allAllowed(), "full", shell, file);
+  writeFileBytes("FULL.SCA", {0, 1, 0});
+  {
+    testing::DiskFullAt full(64);
+    saveScale(NotesFilter::allAllowed(), "full", shell, file);
+  }
   EXPECT_EQ(shell.texts(), std::vector<std::string>{"Disk or file error "});
+  EXPECT_EQ(readFileBytes("FULL.SCA"), (std::vector<uint8_t>{0, 1, 0}));
   EXPECT_FALSE(file.isOpen());
 }
 

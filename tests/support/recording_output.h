@@ -1,9 +1,9 @@
 #pragma once
 // An output list for tests: devices described by the test, each of which can
-// be told to fail opening, to refuse sends, or to offer a volume. Every
-// message that reaches a device is kept in the list's log with its moment, so
-// it survives the device being closed. The list owns the log; the devices it
-// opens point back at it and must not outlive it.
+// be told to fail opening, to refuse sends, to be lost midway, or to offer a
+// volume. Every message that reaches a device is kept in the list's log with
+// its moment, so it survives the device being closed. The list owns the log;
+// the devices it opens point back at it and must not outlive it.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +27,7 @@ struct TestDeviceSetup {
   bool refuseSends = false;
   bool hasVolume = false;
   uint32_t volume = 0xFFFFFFFF;
+  int lostAfter = -1;  // >= 0: the device is gone for good after that many messages
 };
 
 class RecordingOutputList : public OutputList {
@@ -65,6 +66,7 @@ class RecordingOutputList : public OutputList {
   std::vector<unsigned> opens;   // every open asked for, successful or not
   std::vector<unsigned> closes;  // every device closed
   std::vector<uint32_t> volumesSet;
+  int sendsTried = 0;  // every send that reached a device, refused or not
 
  private:
   class Device : public MidiDevice {
@@ -72,10 +74,13 @@ class RecordingOutputList : public OutputList {
     Device(RecordingOutputList& list, unsigned id) : list_(list), id_(id) {}
     ~Device() override { list_.closes.push_back(id_); }
     bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override {
-      if (list_.devices[id_].refuseSends) return false;
+      ++list_.sendsTried;
+      if (list_.devices[id_].refuseSends || lost()) return false;
       list_.messages.push_back({id_, std::vector<uint8_t>(bytes, bytes + count), moment});
+      ++sent_;
       return true;
     }
+    bool lost() const override { return list_.devices[id_].lostAfter >= 0 && sent_ >= list_.devices[id_].lostAfter; }
     bool supportsVolume() const override { return list_.devices[id_].hasVolume; }
     uint32_t volume() const override { return list_.devices[id_].volume; }
     void setVolume(uint32_t v) override {
@@ -86,6 +91,7 @@ class RecordingOutputList : public OutputList {
    private:
     RecordingOutputList& list_;
     unsigned id_;
+    int sent_ = 0;
   };
 };
 

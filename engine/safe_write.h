@@ -1,0 +1,53 @@
+#pragma once
+// Saving a whole file so that a failure at any byte leaves the previous file
+// as it was: the bytes go to a fresh temporary beside the target, which is
+// renamed over the target only once it is on the disk. Every file the
+// program saves goes through here. Each SafeFile owns its temporary until
+// commit; one that is not committed removes it when it goes.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace sonavine {
+
+enum class SaveResult {
+  Saved,
+  // The temporary could not be made, or the target is no regular file.
+  NotCreated,
+  // A write, the flush to the disk or the rename failed; the target is as it was.
+  NotWritten,
+};
+
+class SafeFile {
+ public:
+  SafeFile() = default;
+  SafeFile(const SafeFile&) = delete;
+  SafeFile& operator=(const SafeFile&) = delete;
+  ~SafeFile();
+
+  // Creates the temporary in path's directory (exclusively, never through a
+  // link). False when it cannot, or when path names something other than a
+  // regular file or a link.
+  bool create(const std::string& path);
+  // Appends the bytes; false once any write has failed.
+  bool write(const void* data, size_t count);
+  // Flushes the temporary to the disk, gives it the target's permission bits,
+  // renames it over the target and flushes the directory. Without a created
+  // temporary or after a failed write, removes the temporary and fails.
+  bool commit();
+
+ private:
+  void discard();
+
+  std::string target_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+// The whole file in one call.
+SaveResult saveFileSafely(const std::string& path, std::span<const uint8_t> bytes);
+
+}  // namespace sonavine
