@@ -3,40 +3,70 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 
 #include "platform/midi/diagnostic_log.h"
+#include "platform/midi/monotonic_clock.h"
 
 namespace sonavine {
 
 std::vector<std::string> defaultAudioDrivers() { return {"pipewire", "pulseaudio", "jack", "alsa", "sdl2", "oss"}; }
 
-std::unique_ptr<FluidSynthDevice> FluidSynthDevice::open(const std::string& soundfont,
-                                                         const std::vector<std::string>& drivers) {
-  std::unique_ptr<FluidSynthDevice> d(new FluidSynthDevice);
-  d->synth_ = FluidSynthSynth::create(soundfont);
-  if (!d->synth_) return nullptr;
-  fluid_settings_t* settings = d->synth_->settings();
+namespace {
+
+void configure(fluid_settings_t* settings) {
   fluid_settings_setstr(settings, "audio.jack.id", "Sonavine");
   fluid_settings_setint(settings, "audio.jack.autoconnect", 1);
   fluid_settings_setstr(settings, "audio.pulseaudio.media-role", "music");
   // Trying the JACK driver must not start a server behind the user's back
   // (its failure would also be printed on the terminal).
   setenv("JACK_NO_START_SERVER", "1", 0);
+}
+
+// The first driver of the list that starts, made by start; nullptr when none.
+template <typename Start>
+fluid_audio_driver_t* firstDriver(fluid_settings_t* settings, const std::vector<std::string>& drivers, Start start) {
   for (const std::string& name : drivers) {
     if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) {
       logFormat("synthesiser", "audio driver \"%s\": not built into this FluidSynth", name.c_str());
       continue;
     }
-    d->driver_ = new_fluid_audio_driver(settings, d->synth_->synth());
-    if (d->driver_) {
-      d->driverName_ = name;
+    if (fluid_audio_driver_t* driver = start(settings)) {
       logFormat("synthesiser", "playing through the audio driver \"%s\"", name.c_str());
-      return d;
+      return driver;
     }
     logFormat("synthesiser", "audio driver \"%s\": did not start", name.c_str());
   }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<FluidSynthDevice> FluidSynthDevice::open(const std::string& soundfont,
+                                                         const std::vector<std::string>& drivers) {
+  std::unique_ptr<FluidSynthDevice> d(new FluidSynthDevice);
+  d->synth_ = FluidSynthSynth::create(soundfont);
+  if (!d->synth_) return nullptr;
+  d->schedule_ = std::make_unique<SynthSchedule>(*d->synth_);
+  fluid_settings_t* settings = d->synth_->settings();
+  double rate = 44100;
+  fluid_settings_getnum(settings, "synth.sample-rate", &rate);
+  d->mapping_ = FrameMapping(uint32_t(rate));
+  configure(settings);
+  d->driver_ = firstDriver(settings, drivers, [&](fluid_settings_t* s) {
+    return new_fluid_audio_driver2(s, &FluidSynthDevice::render, d.get());
+  });
+  if (d->driver_) return d;
+  // A driver that cannot call us back (the file driver) pulls from the
+  // synthesiser itself: messages are then played at once, from the sender.
+  logLine("synthesiser", "no audio driver calls back: trying them unscheduled");
+  d->schedule_.reset();
+  d->synth_ = FluidSynthSynth::create(soundfont, rate, false);
+  if (!d->synth_) return nullptr;
+  settings = d->synth_->settings();
+  configure(settings);
+  d->driver_ = firstDriver(settings, drivers, [&](fluid_settings_t* s) { return new_fluid_audio_driver(s, d->synth_->synth()); });
+  if (d->driver_) return d;
   logLine("synthesiser", "no audio driver started: the internal synthesiser is not available");
   return nullptr;
 }
@@ -46,10 +76,30 @@ FluidSynthDevice::~FluidSynthDevice() {
   if (driver_) delete_fluid_audio_driver(driver_);
 }
 
-bool FluidSynthDevice::send(const uint8_t* bytes, size_t count, MidiMoment) { return synth_->apply(bytes, count); }
+bool FluidSynthDevice::send(const uint8_t* bytes, size_t count, MidiMoment moment) {
+  if (!schedule_) return synth_->apply(bytes, count);
+  return schedule_->push(bytes, count, moment ? moment : monotonicNow());
+}
 
-uint32_t FluidSynthDevice::volume() const { return synth_->volume(); }
+uint32_t FluidSynthDevice::volume() const { return schedule_ ? schedule_->volume() : synth_->volume(); }
 
-void FluidSynthDevice::setVolume(uint32_t volume) { synth_->setVolume(volume); }
+void FluidSynthDevice::setVolume(uint32_t volume) {
+  if (!schedule_) return synth_->setVolume(volume);
+  schedule_->pushVolume(volume, monotonicNow());
+}
+
+int FluidSynthDevice::render(void* self, int frames, int, float*[], int nout, float* out[]) {
+  auto* d = static_cast<FluidSynthDevice*>(self);
+  if (frames <= 0 || nout < 2) return FLUID_OK;
+  // The callback comes when the driver wants the next buffer: its start on
+  // the monotonic clock, give or take the callback's own lateness, which the
+  // mapping absorbs. Two buffers of latency: one to pick a message up, one
+  // for the sending thread to be late by.
+  d->mapping_.follow(d->streamFrame_, monotonicNow());
+  if (d->latency_ == 0) d->latency_ = std::max<uint32_t>(2 * uint32_t(frames), 2 * SynthSchedule::kBlock);
+  d->schedule_->render(out[0], out[1], 1, uint32_t(frames), d->streamFrame_, d->mapping_, d->latency_);
+  d->streamFrame_ += uint32_t(frames);
+  return FLUID_OK;
+}
 
 }  // namespace sonavine

@@ -1,6 +1,9 @@
 #pragma once
 // The internal synthesiser: FluidSynth in-process, heard through the first
-// of FluidSynth's audio drivers that opens. Volume is the synthesiser's gain.
+// of FluidSynth's audio drivers that opens. Messages are scheduled: the
+// audio callback applies each at the block of its moment on the driver's
+// sample clock, a fixed latency later (a driver that cannot call back, as
+// the file driver, plays them at once). Volume is the synthesiser's gain.
 // Owned by the output layer once opened.
 
 #include <memory>
@@ -9,6 +12,8 @@
 
 #include "engine/midi_device.h"
 #include "platform/midi/fluidsynth_synth.h"
+#include "platform/midi/frame_mapping.h"
+#include "platform/midi/synth_schedule.h"
 
 typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
 
@@ -26,20 +31,25 @@ class FluidSynthDevice : public MidiDevice {
   FluidSynthDevice(const FluidSynthDevice&) = delete;
   FluidSynthDevice& operator=(const FluidSynthDevice&) = delete;
 
-  // Plays at once: the synthesiser runs in this process, the audio driver's
-  // own buffer is the only latency.
   bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override;
   bool supportsVolume() const override { return true; }
   uint32_t volume() const override;
+  // Takes effect in order with the messages sent before it.
   void setVolume(uint32_t volume) override;
-
-  const std::string& driverName() const { return driverName_; }
 
  private:
   FluidSynthDevice() = default;
+  static int render(void* self, int frames, int nfx, float* fx[], int nout, float* out[]);
+
   std::unique_ptr<FluidSynthSynth> synth_;
+  std::unique_ptr<SynthSchedule> schedule_;
   fluid_audio_driver_t* driver_ = nullptr;
-  std::string driverName_;
+
+  // Touched by the audio callback only: the driver's sample clock (the frames
+  // it has pulled) and its relation to the monotonic clock.
+  FrameMapping mapping_{44100};
+  uint32_t streamFrame_ = 0;
+  uint32_t latency_ = 0;
 };
 
 }  // namespace sonavine

@@ -19,37 +19,42 @@ std::unique_ptr<FluidSynthRenderer> FluidSynthRenderer::create(const std::string
   r->rate_ = sampleRate;
   r->synth_ = FluidSynthSynth::create(soundfont, sampleRate);
   if (!r->synth_) return nullptr;
+  r->schedule_ = std::make_unique<SynthSchedule>(*r->synth_);
+  r->mapping_ = FrameMapping(sampleRate);
+  r->mapping_.follow(0, 0);
   return r;
 }
 
 bool FluidSynthRenderer::send(const uint8_t* bytes, size_t count, MidiMoment moment) {
   if (moment) renderUntil(moment);
-  return synth_->apply(bytes, count);
+  if (schedule_->push(bytes, count, moment)) return true;
+  // Full: everything queued is due at the next block, this message too.
+  schedule_->applyQueued();
+  return schedule_->push(bytes, count, moment);
 }
 
 void FluidSynthRenderer::renderUntil(MidiMoment moment) {
-  const MidiMoment since = moment - origin_;
-  if (since <= 0) return;
-  const size_t target = size_t(since / 1000 * rate_ / 1000000);
-  if (target > frames()) renderFrames(target - frames());
+  if (moment <= 0) return;
+  const size_t blockStart = size_t(mapping_.frameOf(moment)) / SynthSchedule::kBlock * SynthSchedule::kBlock;
+  if (blockStart > frames()) renderFrames(blockStart - frames());
 }
 
 void FluidSynthRenderer::renderFrames(size_t count) {
-  const size_t start = samples_.size();
-  samples_.resize(start + 2 * count);
-  // FluidSynth renders in blocks; interleaved stereo straight into the buffer.
-  constexpr size_t kBlock = 4096;
+  const size_t start = frames();
+  samples_.resize(samples_.size() + 2 * count);
+  constexpr size_t kChunk = 4096;
   for (size_t done = 0; done < count;) {
-    const size_t n = std::min(kBlock, count - done);
-    float* out = samples_.data() + start + 2 * done;
-    fluid_synth_write_float(synth_->synth(), int(n), out, 0, 2, out, 1, 2);
+    const size_t n = std::min(kChunk, count - done);
+    float* out = samples_.data() + 2 * (start + done);
+    schedule_->render(out, out + 1, 2, uint32_t(n), uint32_t(start + done), mapping_, 0);
     done += n;
   }
 }
 
-uint32_t FluidSynthRenderer::volume() const { return synth_->volume(); }
+uint32_t FluidSynthRenderer::volume() const { return schedule_->volume(); }
 
-void FluidSynthRenderer::setVolume(uint32_t volume) { synth_->setVolume(volume); }
+// At the current end, in order with the messages sent before it.
+void FluidSynthRenderer::setVolume(uint32_t volume) { schedule_->pushVolume(volume, 0); }
 
 bool FluidSynthRenderer::writeWav(const std::string& path) const {
   const uint32_t dataBytes = uint32_t(samples_.size() * 2);

@@ -1,8 +1,10 @@
 #pragma once
 // The internal synthesiser rendering offline: messages are played at the
-// frame of their moment into a growing stereo buffer, which can be written
-// as a 16-bit WAV file. For rendering a performance on the virtual clock;
-// not for the live path (the buffer grows as it renders). Owns its synth.
+// block of their moment's frame (the live device's schedule, on a clock
+// that starts at frame 0 at moment 0) into a growing stereo buffer, which
+// can be written as a 16-bit WAV file. For rendering a performance on the
+// virtual clock; not for the live path (the buffer grows as it renders).
+// Owns its synth.
 
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,8 @@
 
 #include "engine/midi_device.h"
 #include "platform/midi/fluidsynth_synth.h"
+#include "platform/midi/frame_mapping.h"
+#include "platform/midi/synth_schedule.h"
 
 namespace sonavine {
 
@@ -19,15 +23,15 @@ class FluidSynthRenderer : public MidiDevice {
   // nullptr when the soundfont does not load.
   static std::unique_ptr<FluidSynthRenderer> create(const std::string& soundfont, uint32_t sampleRate = 44100);
 
-  // Moments count from origin (default 0): origin + 1 s is frame sampleRate.
-  // Moment 0 and moments already rendered play at the current end.
-  void setOrigin(MidiMoment origin) { origin_ = origin; }
+  // Moment 1 s is frame sampleRate. Moment 0 and moments already rendered
+  // play at the next block.
   bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override;
   bool supportsVolume() const override { return true; }
   uint32_t volume() const override;
   void setVolume(uint32_t volume) override;
 
-  // Renders until the moment's frame, or a number of further frames.
+  // Renders the blocks before the one that holds the moment's frame, or a
+  // number of further frames.
   void renderUntil(MidiMoment moment);
   void renderFrames(size_t frames);
 
@@ -43,9 +47,10 @@ class FluidSynthRenderer : public MidiDevice {
  private:
   FluidSynthRenderer() = default;
   std::unique_ptr<FluidSynthSynth> synth_;
+  std::unique_ptr<SynthSchedule> schedule_;
+  FrameMapping mapping_{44100};
   std::vector<float> samples_;
   uint32_t rate_ = 44100;
-  MidiMoment origin_ = 0;
 };
 
 }  // namespace sonavine

@@ -40,7 +40,8 @@ std::string findSoundfont(const std::string& root) {
   return {};
 }
 
-std::unique_ptr<FluidSynthSynth> FluidSynthSynth::create(const std::string& soundfont, double sampleRate) {
+std::unique_ptr<FluidSynthSynth> FluidSynthSynth::create(const std::string& soundfont, double sampleRate,
+                                                         bool oneThread) {
   routeLibraryLogs();
   if (soundfont.empty()) {
     logLine("synthesiser", "no soundfont");
@@ -54,6 +55,9 @@ std::unique_ptr<FluidSynthSynth> FluidSynthSynth::create(const std::string& soun
   }
   fluid_settings_setnum(s->settings_, "synth.sample-rate", sampleRate);
   fluid_settings_setnum(s->settings_, "synth.gain", kFullGain);
+  // When one thread plays the synthesiser (the audio callback, the offline
+  // render), its calls need no lock.
+  fluid_settings_setint(s->settings_, "synth.threadsafe-api", oneThread ? 0 : 1);
   s->synth_ = new_fluid_synth(s->settings_);
   if (!s->synth_) {
     logLine("synthesiser", "FluidSynth cannot make a synthesiser");
@@ -71,15 +75,30 @@ FluidSynthSynth::~FluidSynthSynth() {
   if (settings_) delete_fluid_settings(settings_);
 }
 
-bool FluidSynthSynth::apply(const uint8_t* bytes, size_t count) {
+bool FluidSynthSynth::accepts(const uint8_t* bytes, size_t count) {
   if (count == 0) return false;
+  if (bytes[0] >= 0xF8) return true;  // Timing Clock, Start, Stop
+  switch (bytes[0] & 0xF0) {
+    case 0x80:
+    case 0x90:
+    case 0xB0:
+      return count >= 3;
+    case 0xC0:
+      return count >= 2;
+    default:
+      return false;
+  }
+}
+
+bool FluidSynthSynth::apply(const uint8_t* bytes, size_t count) {
+  if (!accepts(bytes, count)) return false;
   const uint8_t status = bytes[0];
-  if (status >= 0xF8) return true;  // Timing Clock, Start, Stop
+  if (status >= 0xF8) return true;  // nothing to play
   const int channel = status & 0x0F;
   switch (status & 0xF0) {
     case 0x90:
-      if (count < 3) return false;
-      // A velocity of 0 is a note off; FluidSynth refuses it as a note on.
+      // A velocity of 0 is a note off. FluidSynth would take it as one too, but
+      // report a failure when the note no longer sounds, which is no refusal.
       if (bytes[2] == 0) {
         fluid_synth_noteoff(synth_, channel, bytes[1]);
         return true;
@@ -87,20 +106,15 @@ bool FluidSynthSynth::apply(const uint8_t* bytes, size_t count) {
       return fluid_synth_noteon(synth_, channel, bytes[1], bytes[2]) == FLUID_OK;
     case 0x80:
       // Releasing a note that no longer sounds is not a refusal.
-      if (count < 3) return false;
       fluid_synth_noteoff(synth_, channel, bytes[1]);
       return true;
     case 0xB0:
-      if (count < 3) return false;
       return fluid_synth_cc(synth_, channel, bytes[1], bytes[2]) == FLUID_OK;
-    case 0xC0:
-      if (count < 2) return false;
+    default:
       // A program the soundfont lacks keeps the channel's sound; that is the
       // soundfont's gap, not a refused message.
       fluid_synth_program_change(synth_, channel, bytes[1]);
       return true;
-    default:
-      return false;
   }
 }
 

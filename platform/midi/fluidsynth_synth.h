@@ -26,7 +26,9 @@ inline constexpr float kFullGain = 0.5f;
 class FluidSynthSynth {
  public:
   // nullptr when the synthesiser cannot be made or the soundfont does not load.
-  static std::unique_ptr<FluidSynthSynth> create(const std::string& soundfont, double sampleRate = 44100.0);
+  // oneThread: only one thread will ever call it, so it takes no lock.
+  static std::unique_ptr<FluidSynthSynth> create(const std::string& soundfont, double sampleRate = 44100.0,
+                                                 bool oneThread = true);
   ~FluidSynthSynth();
   FluidSynthSynth(const FluidSynthSynth&) = delete;
   FluidSynthSynth& operator=(const FluidSynthSynth&) = delete;
@@ -34,6 +36,8 @@ class FluidSynthSynth {
   // Plays one message. Real-time messages mean nothing to a synthesiser and
   // are accepted; false for anything it cannot take.
   bool apply(const uint8_t* bytes, size_t count);
+  // Whether apply can take the message, judged before it is queued.
+  static bool accepts(const uint8_t* bytes, size_t count);
 
   void setGain(float gain);
   float gain() const;

@@ -17,9 +17,9 @@ namespace {
 
 constexpr const char* kPortShortName = "MIDI out";
 
-// How far the server's frame clock may fall behind the monotonic clock
-// before the mapping between them is moved.
-constexpr uint32_t kMaxLagMs = 50;
+// The longest the two clock reads that relate JACK's time to the monotonic
+// clock may take; beyond it the thread was held up between them.
+constexpr MidiMoment kMaxClockReadNs = 100'000;
 
 jack_client_t* openClient(const char* name) {
   // libjack prints to stderr when no server runs: that goes to the log.
@@ -36,12 +36,6 @@ jack_client_t* openClient(const char* name) {
 std::nullptr_t failed(const char* step) {
   logFormat("JACK port", "cannot %s", step);
   return nullptr;
-}
-
-// floor(a * b / c) for a possibly negative a.
-int64_t scaleFloor(int64_t a, int64_t b, int64_t c) {
-  const int64_t p = a * b;
-  return p >= 0 ? p / c : -((-p + c - 1) / c);
 }
 
 void connectToHardware(jack_client_t* client, const std::string& ours) {
@@ -74,6 +68,7 @@ std::unique_ptr<JackPortDevice> JackPortDevice::open(const char* clientName) {
   std::unique_ptr<JackPortDevice> d(new JackPortDevice);
   d->client_ = client;
   d->rate_ = jack_get_sample_rate(client);
+  d->mapping_ = FrameMapping(d->rate_);
   d->period_ = jack_get_buffer_size(client);
   d->port_ = jack_port_register(client, kPortShortName, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
   if (!d->port_) return failed("register the port");
@@ -88,9 +83,20 @@ std::unique_ptr<JackPortDevice> JackPortDevice::open(const char* clientName) {
 
 JackPortDevice::~JackPortDevice() {
   if (!client_) return;
-  // Let the last messages (a note off before a switch) leave; bounded, as
-  // the callback drains the ring within a period or two.
-  for (int i = 0; i < 50 && alive_ && !ring_.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // Let the last messages (the note offs of a stop) leave, and the cycle
+  // that wrote them end. A server that fell behind takes a while to reach
+  // their frames, so the wait is bounded by the server's progress: it ends
+  // when the callback has not run for half a second, and after 3 s at most.
+  uint64_t seen = cycles_.load(std::memory_order_acquire);
+  uint64_t emptyAt = ring_.empty() ? seen : UINT64_MAX;
+  for (int idle = 0, waited = 0; alive_ && idle < 250 && waited < 1500; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const uint64_t now = cycles_.load(std::memory_order_acquire);
+    idle = now == seen ? idle + 1 : 0;
+    seen = now;
+    if (emptyAt == UINT64_MAX && ring_.empty()) emptyAt = now;
+    if (emptyAt != UINT64_MAX && now > emptyAt + 1) break;
+  }
   jack_client_close(client_);
 }
 
@@ -114,16 +120,6 @@ int JackPortDevice::bufferSizeChanged(uint32_t frames, void* self) {
 
 void JackPortDevice::serverGone(void* self) { static_cast<JackPortDevice*>(self)->alive_ = false; }
 
-void JackPortDevice::anchor(uint32_t cycleStartFrame, MidiMoment cycleStartNs) {
-  anchorFrame_ = cycleStartFrame;
-  anchorNs_ = cycleStartNs;
-  anchored_ = true;
-}
-
-uint32_t JackPortDevice::frameOf(MidiMoment moment) const {
-  return anchorFrame_ + uint32_t(scaleFloor(moment - anchorNs_, rate_, 1000000000));
-}
-
 int JackPortDevice::processCycle(uint32_t frames) {
   void* buffer = jack_port_get_buffer(port_, frames);
   jack_midi_clear_buffer(buffer);
@@ -134,21 +130,18 @@ int JackPortDevice::processCycle(uint32_t frames) {
   jack_time_t cycleUs, nextUs;
   float periodUs;
   if (jack_get_cycle_times(client_, &cycleFrame, &cycleUs, &nextUs, &periodUs) != 0) return 0;
-  const MidiMoment monoNow = monotonicNow();
+  // A thread held up between the reads would shift the mapping for good, so
+  // a read that took long is not trusted.
+  const MidiMoment before = monotonicNow();
   const jack_time_t jackNow = jack_get_time();
-  const MidiMoment cycleNs = monoNow - MidiMoment(jackNow - cycleUs) * 1000;
+  const MidiMoment after = monotonicNow();
+  const bool readClean = after - before <= kMaxClockReadNs;
+  const MidiMoment cycleNs = before + (after - before) / 2 - (int64_t(jackNow) - int64_t(cycleUs)) * 1000;
 
-  // A fixed anchor keeps intervals exact to the frame, so it moves only when
-  // it must. When the server's frames run ahead of the monotonic clock,
-  // messages would come late and eat the latency: moved at a millisecond.
-  // When they fall behind (a server that overruns its cycles, a slow
-  // crystal), messages only wait a little longer in the ring: tolerated up
-  // to kMaxLagMs, as every move is a jump in the timing heard.
-  if (!anchored_) {
-    anchor(cycleFrame, cycleNs);
-  } else {
-    const int32_t drift = int32_t(frameOf(cycleNs) - cycleFrame);
-    if (drift > int32_t(rate_ / 1000 * kMaxLagMs) || drift < -int32_t(rate_ / 1000)) anchor(cycleFrame, cycleNs);
+  if (readClean) mapping_.follow(cycleFrame, cycleNs);
+  if (!mapping_.anchored()) {  // the messages wait for a cycle with a clean read
+    cycles_.fetch_add(1, std::memory_order_release);
+    return 0;
   }
 
   // A message meant for moment t goes at frame(t) plus two periods: one the
@@ -157,13 +150,14 @@ int JackPortDevice::processCycle(uint32_t frames) {
   const uint32_t latency = 2 * period_.load(std::memory_order_relaxed);
   uint32_t lastOffset = 0;
   while (const QueuedMidiMessage* m = ring_.front()) {
-    int64_t offset = int32_t(frameOf(m->moment) + latency - cycleFrame);
+    int64_t offset = int32_t(mapping_.frameOf(m->moment) + latency - cycleFrame);
     if (offset >= int64_t(frames)) break;  // meant for a later cycle
     if (offset < int64_t(lastOffset)) offset = lastOffset;  // late, or keeping the order
     if (jack_midi_event_write(buffer, uint32_t(offset), m->bytes.data(), m->count) != 0) break;
     lastOffset = uint32_t(offset);
     ring_.pop();
   }
+  cycles_.fetch_add(1, std::memory_order_release);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/midi_device.h"
+#include "platform/midi/frame_mapping.h"
 #include "platform/midi/midi_event_ring.h"
 
 typedef struct _jack_client jack_client_t;
@@ -39,7 +40,6 @@ class JackPortDevice : public MidiDevice {
   // "client:MIDI out", for routing.
   std::string portName() const;
   uint32_t sampleRate() const;
-  uint32_t periodFrames() const { return period_.load(std::memory_order_relaxed); }
 
  private:
   JackPortDevice() = default;
@@ -47,21 +47,17 @@ class JackPortDevice : public MidiDevice {
   static int bufferSizeChanged(uint32_t frames, void* self);
   static void serverGone(void* self);
   int processCycle(uint32_t frames);
-  void anchor(uint32_t cycleStartFrame, MidiMoment cycleStartNs);
-  uint32_t frameOf(MidiMoment moment) const;
 
   jack_client_t* client_ = nullptr;
   jack_port_t* port_ = nullptr;
   MidiEventRing<4096> ring_;
   std::atomic<uint32_t> period_{0};
   std::atomic<bool> alive_{false};
+  std::atomic<uint64_t> cycles_{0};  // process cycles run, for the drain at close
   uint32_t rate_ = 48000;
 
-  // Touched by the process callback only: the frame/moment pair that maps
-  // moments to frames. It moves only when the two clocks drift apart.
-  bool anchored_ = false;
-  uint32_t anchorFrame_ = 0;
-  MidiMoment anchorNs_ = 0;
+  // Touched by the process callback only.
+  FrameMapping mapping_{48000};
 };
 
 }  // namespace sonavine

@@ -59,12 +59,19 @@ class PlayCommandTest : public ::testing::Test {
     for (std::string w; words >> w;) argv.push_back(w);
     ASSERT_TRUE(play.start(argv, "play.err"));
     ASSERT_TRUE(testing::waitUntil(
-        [] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", "midi-monitor:input"}) == 0; }, 1500ms))
+        [] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", "midi-monitor:input"}) == 0; }, 10s))
         << testing::readFileText("play.err");
   }
-  std::vector<Bytes> dumped() {
-    std::this_thread::sleep_for(200ms);  // the last messages are two periods behind
-    return dumpedMessages(testing::readFileText("dump.txt"));
+  // What the dump heard, once it has heard the last message the tool sends.
+  std::vector<Bytes> dumped(const Bytes& last) {
+    std::vector<Bytes> heard;
+    testing::waitUntil(
+        [&] {
+          heard = dumpedMessages(testing::readFileText("dump.txt"));
+          return !heard.empty() && heard.back() == last;
+        },
+        10s);
+    return heard;
   }
 
   testing::JackDummyServer server{::testing::UnitTest::GetInstance()->current_test_info()->name()};
@@ -76,7 +83,6 @@ TEST_F(PlayCommandTest, ThePortHearsTheOfflinePerformance) {
   writeComposition("song.son", 40);
   startPlay("song.son --output port");
   ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
-  const std::vector<Bytes> heard = dumped();
 
   // The same start-up, performance and tear-down on the virtual clock.
   PlaybackRig rig;
@@ -85,6 +91,7 @@ TEST_F(PlayCommandTest, ThePortHearsTheOfflinePerformance) {
   rig.output.sendControllerDefaults(kNow, Recorded::Yes);
   rig.playComposition(rig.model.totalTenths);
   const std::vector<Bytes> expected = rig.outputs.bytes();
+  const std::vector<Bytes> heard = dumped(expected.back());
 
   // The start-up defaults may leave before the dump is connected; everything
   // from the first note on must be there, in order.
@@ -119,12 +126,17 @@ TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOffAndTheStoredDefaults) {
       5s));
   kill(play.pid(), SIGINT);
   ASSERT_EQ(play.wait(), 0);
-  const std::vector<Bytes> heard = dumped();
+  const std::vector<Bytes> heard = dumped({0xBF, 64, 0});
 
+  // Every note on heard is released; a release whose note on left before the
+  // dump was connected releases nothing.
   std::map<std::pair<int, int>, int> sounding;
   for (const Bytes& b : heard) {
-    if ((b[0] & 0xF0) == 0x90) ++sounding[{b[0] & 0x0F, b[1]}];
-    if ((b[0] & 0xF0) == 0x80) --sounding[{b[0] & 0x0F, b[1]}];
+    const int kind = b[0] & 0xF0;
+    if (kind != 0x90 && kind != 0x80) continue;
+    int& count = sounding[{b[0] & 0x0F, b[1]}];
+    if (kind == 0x90) ++count;
+    else if (count > 0) --count;
   }
   for (const auto& [note, count] : sounding) EXPECT_EQ(count, 0) << note.first << "/" << note.second;
   // Then the stored defaults: controllers 1, 7, 10 and 64 on all channels,

@@ -2,6 +2,13 @@
 // A JACK dummy server of the test's own, under a server name no other test
 // uses, so that tests can run side by side. Libjack and the JACK tools the
 // test starts find it through JACK_DEFAULT_SERVER.
+//
+// The server runs synchronously: a cycle ends only when every client has
+// run it. A server without real-time scheduling on a busy machine would
+// otherwise skip the clients it finds unfinished, and jack_midi_dump, which
+// counts the frames of the cycles it ran, would lose a period at every skip
+// (and the messages of it). Held up, the server falls behind and catches up
+// as a real one does after an overrun.
 
 #include <unistd.h>
 
@@ -24,7 +31,7 @@ class JackDummyServer {
     for (int attempt = 0; attempt < 30 && !running_; ++attempt) {
       if (attempt) std::this_thread::sleep_for(std::chrono::seconds(1));
       process_.stop();
-      running_ = process_.start({"jackd", "--no-realtime", "-n", name_, "-d", "dummy", "-r", std::to_string(kRate),
+      running_ = process_.start({"jackd", "--no-realtime", "--sync", "-n", name_, "-d", "dummy", "-r", std::to_string(kRate),
                                  "-p", std::to_string(kPeriod)},
                                 name_ + ".log") &&
                  waitUntil([this] { return process_.exited() || JackPortDevice::serverRunning(); }, std::chrono::seconds(10)) &&

@@ -1,6 +1,7 @@
 #pragma once
-// Reading what jack_midi_dump -a printed: one line per event, the absolute
-// frame, a colon, the bytes in hexadecimal, then its reading of them.
+// Reading what jack_midi_dump -a printed: one line per event, the frame (of
+// the cycles the dump itself ran, counted from its start), a colon, the bytes
+// in hexadecimal, then its reading of them.
 
 #include <cstdint>
 #include <regex>

@@ -123,22 +123,27 @@ TEST_F(JackPortTest, MessagesMeantApartArriveApartToTheFrameHoweverLateTheSender
   connect(device->portName());
   ASSERT_EQ(device->sampleRate(), uint32_t(JackDummyServer::kRate));
 
+  // Each message is meant for a moment up to 4 ms before it is sent, as a
+  // busy sending thread would be late (less than a period). The moments are
+  // taken from the wake, so a machine that holds the test up longer only
+  // spaces them further apart; the frames must follow the moments.
   constexpr int kCount = 12;
-  constexpr MidiMoment kSpacing = 51'000'000;  // 51 ms: 2448 frames at 48 kHz
-  const MidiMoment first = monotonicNow() + 30'000'000;
+  constexpr MidiMoment kSpacing = 51'000'000;  // 2448 frames at 48 kHz
+  std::vector<MidiMoment> meant;
+  MidiMoment wake = monotonicNow() + 30'000'000;
   for (int i = 0; i < kCount; ++i) {
-    const MidiMoment meant = first + i * kSpacing;
-    // Wake up to 4 ms late, as a busy sending thread would (less than a period).
-    const MidiMoment wake = meant + (i % 5) * 1'000'000;
     while (monotonicNow() < wake) std::this_thread::sleep_for(std::chrono::nanoseconds(wake - monotonicNow()));
+    meant.push_back(monotonicNow() - (i % 5) * 1'000'000);
     const uint8_t note[3] = {0x90, uint8_t(40 + i), 100};
-    ASSERT_TRUE(device->send(note, 3, meant));
+    ASSERT_TRUE(device->send(note, 3, meant.back()));
+    wake = meant.back() + kSpacing;
   }
   const std::vector<DumpedEvent> events = dumped(kCount);
   ASSERT_EQ(events.size(), size_t(kCount));
   for (int i = 1; i < kCount; ++i) {
     EXPECT_EQ(events[i].bytes[1], 40 + i);
-    EXPECT_EQ(events[i].frame - events[i - 1].frame, 2448) << "between messages " << i - 1 << " and " << i;
+    const double frames = double(meant[i] - meant[i - 1]) * JackDummyServer::kRate / 1e9;
+    EXPECT_NEAR(double(events[i].frame - events[i - 1].frame), frames, 1.0) << "between messages " << i - 1 << " and " << i;
   }
 }
 

@@ -127,11 +127,11 @@ TEST(FluidSynthRenderer, ANoteSoundsWellAboveTheNoiseFloorAndStopsAfterItsNoteOf
   ASSERT_TRUE(renderer->send(off, 3, 1'500'000'000)); // 1.5 s
   renderer->renderUntil(4'500'000'000);
   const size_t rate = renderer->sampleRate();
-  ASSERT_EQ(renderer->frames(), 4 * rate + rate / 2);
+  ASSERT_EQ(renderer->frames(), (4 * rate + rate / 2) / 64 * 64);  // up to the block of 4.5 s
 
   const double before = rms(renderer->samples(), 0, rate / 2);
   const double sounding = rms(renderer->samples(), rate * 6 / 10, rate * 14 / 10);
-  const double after = rms(renderer->samples(), 4 * rate, 4 * rate + rate / 2);
+  const double after = rms(renderer->samples(), 4 * rate, renderer->frames());
   EXPECT_LT(before, 1e-5);
   EXPECT_GT(sounding, 0.01);
   EXPECT_LT(after, sounding / 1000);
@@ -140,6 +140,60 @@ TEST(FluidSynthRenderer, ANoteSoundsWellAboveTheNoiseFloorAndStopsAfterItsNoteOf
   const double soxSounding = soxRms("note.wav", 0.6, 0.8);
   EXPECT_NEAR(soxSounding, sounding, 0.002);
   EXPECT_LT(soxRms("note.wav", 4.0, 0.5), soxSounding / 1000);
+}
+
+// The first frame of the buffer louder than silence.
+size_t onset(const std::vector<float>& interleaved, size_t fromFrame) {
+  for (size_t f = fromFrame; 2 * f < interleaved.size(); ++f)
+    if (std::abs(interleaved[2 * f]) > 1e-4f || std::abs(interleaved[2 * f + 1]) > 1e-4f) return f;
+  return SIZE_MAX;
+}
+
+TEST(FluidSynthRenderer, EachMessageSoundsFromTheBlockThatHoldsItsMoment) {
+  const std::string soundfont = findSoundfont();
+  if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
+  struct Case {
+    MidiMoment moment;
+    size_t block;  // 64-frame block at 44.1 kHz
+  };
+  // Frames inside a block, near a block's end and at the next block's first;
+  // the volume change queued before the note does not move it.
+  const Case cases[] = {{1'000'000'000, 44100 / 64},
+                        {1'450'000'000, 63945 / 64},
+                        {1'451'247'166, 64000 / 64},
+                        {1'451'224'000, 63998 / 64}};
+  for (const Case& c : cases) {
+    auto renderer = FluidSynthRenderer::create(soundfont);
+    ASSERT_TRUE(renderer);
+    const uint8_t program[2] = {0xC9, 0};
+    const uint8_t on[3] = {0x99, 39, 127};  // hand clap: sounds at once
+    ASSERT_TRUE(renderer->send(program, 2, 0));
+    renderer->setVolume(0xFFFFFFFF);
+    ASSERT_TRUE(renderer->send(on, 3, c.moment));
+    renderer->renderFrames(4410);
+    EXPECT_EQ(onset(renderer->samples(), 0) / 64, c.block) << c.moment;
+  }
+}
+
+TEST(FluidSynthRenderer, AVolumeChangeTakesEffectInOrderWithTheNotes) {
+  const std::string soundfont = findSoundfont();
+  if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
+  auto renderer = FluidSynthRenderer::create(soundfont);
+  ASSERT_TRUE(renderer);
+  const uint8_t on[3] = {0x90, 60, 127};
+  const uint8_t off[3] = {0x80, 60, 0};
+  renderer->setVolume(0);
+  ASSERT_TRUE(renderer->send(on, 3, 100'000'000));
+  ASSERT_TRUE(renderer->send(off, 3, 400'000'000));
+  renderer->renderUntil(600'000'000);
+  EXPECT_EQ(renderer->volume(), 0u);
+  renderer->setVolume(0xFFFFFFFF);  // after the note: silence stays
+  ASSERT_TRUE(renderer->send(on, 3, 1'000'000'000));
+  renderer->renderUntil(1'500'000'000);
+  const size_t rate = renderer->sampleRate();
+  EXPECT_LT(rms(renderer->samples(), 0, rate * 9 / 10), 1e-6);
+  EXPECT_GT(rms(renderer->samples(), rate, rate * 14 / 10), 0.01);
+  EXPECT_EQ(renderer->volume(), 0xFFFFFFFFu);
 }
 
 }  // namespace
