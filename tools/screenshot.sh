@@ -16,12 +16,13 @@ set -euo pipefail
 #   menu [N]        open the command menu with the MENU button; choose item N
 #   click main X Y  click at (X, Y) of the main window's client area
 #   click X Y       click at (X, Y) of the window that has the focus
+#   tap X Y         the same, for a click that opens or closes no window
 #   key KEY...      press keys in the window that has the focus
 #   type TEXT       type text there
 #   preview ARGS    no window of the program opens it yet: the test-only
 #                   prompt_preview program shows it (see its usage)
 # Positions are in pixels at scale 1; a click or key waits for the focus to
-# move to another window (a dialog opens or closes). Steps are separated by
+# move to another window (a dialog opens or closes), a tap does not. Steps are separated by
 # ";". Add a dialog by adding its line.
 declare -A dialogs=(
   [MENU]="menu"
@@ -35,6 +36,8 @@ declare -A dialogs=(
   [FEN_BOUCLE]="click main 139 27; click 270 54"
   [KEEP_LOOP]="click main 139 27; click 270 54; key Return"
   [FEN_NOM]="click main 139 27; click 270 54; key Return; key Return"
+  [FEN_FILTRE]="click main 139 27; click 270 54; click 376 284"
+  [FEN_GRAPH]="click main 139 27; click 270 54; tap 190 153; click 328 368"
   [FEN_NOM_CONTROLLER]="preview name 'Name ? (no name = delete)' 19"
 )
 
@@ -159,6 +162,7 @@ for step in "${list[@]}"; do
       xdotool mousemove --window "$target" $(($2 * scale)) $(($3 * scale)) click 1
       focusLeaves "$before"
       ;;
+    tap) xdotool mousemove --window "$before" $(($2 * scale)) $(($3 * scale)) click 1; sleep 0.2 ;;
     key) shift; xdotool key "$@"; focusLeaves "$before" ;;
     type) xdotool type "$2" ;;
     *) echo "unknown step: $step" >&2; exit 1 ;;
