@@ -25,6 +25,8 @@ set -euo pipefail
 # move to another window (a dialog opens or closes), a tap does not. Steps are separated by
 # ";". Add a dialog by adding its line.
 declare -A dialogs=(
+  [FEN_PRINC]=""  # the toolbar and the composition window: the main window
+  [FEN_COMPO]=""
   [MENU]="menu"
   [QUIT]="menu 1"
   [FEN_CONFIG]="menu 6"
