@@ -6,7 +6,6 @@
 #include "app/main_frame.h"
 #include "app/placing.h"
 #include "app/t_princ.h"
-#include "app/screenshot_hook.h"
 #include "app/t_main.h"
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
@@ -130,7 +129,6 @@ int SonavineApp::run() {
   start();
   // Ended during the start-up: the loop would forget that it was asked to end.
   if (parts_->ended) return 0;
-  ScreenshotHook hook(parts_->host, parts_->model, mainWindow(), parts_->loopEditing);
   return QApplication::exec();
 }
 
