@@ -42,6 +42,24 @@ class RendererOutputs : public OutputList {
 
 // Seconds of sound after the last message, for the releases to ring out.
 constexpr size_t kTailSeconds = 2;
+// How often, in virtual milliseconds, the render asks whether to go on.
+constexpr int64_t kPollTicks = 1000;
+
+// Ends the play once nothing more can come of it: the recording stopped
+// (at its size limit, or for want of memory) and the WAV, if any, is full.
+// Until then nothing stops it, so the file is what the whole play records.
+class RenderView : public HeadlessView {
+ public:
+  RenderView(const Recorder& recorder, const FluidSynthRenderer* renderer) : recorder_(recorder), renderer_(renderer) {}
+  PlaybackInput pollInput(int&, int&) override {
+    const bool done = !recorder_.recording && (!renderer_ || renderer_->full());
+    return done ? PlaybackInput::Stop : PlaybackInput::None;
+  }
+
+ private:
+  const Recorder& recorder_;
+  const FluidSynthRenderer* renderer_;
+};
 
 struct RenderOptions {
   std::string composition;
@@ -139,8 +157,8 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
     performance.output.sendControllerDefaults(kNow, Recorded::Yes);
   }
   performance.startFrom(o.from);
-  HeadlessView view;
-  OfflineClock clock;
+  RenderView view(performance.recorder, renderer.get());
+  OfflineClock clock(kPollTicks);
   performance.play(view, clock, true);
   const bool midiWritten = performance.recorder.writeMidiFile(o.midiFile);
   performance.recorder.releaseRecording();
@@ -154,6 +172,10 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
     renderer->renderFrames(kTailSeconds * renderer->sampleRate());
     if (!renderer->writeWav(o.wavFile)) {
       err << "quivelda-cli: cannot write the WAV file \"" << o.wavFile << "\"\n";
+      return 1;
+    }
+    if (renderer->full()) {
+      err << "quivelda-cli: the WAV file \"" << o.wavFile << "\" stops at its limit of 1 GiB\n";
       return 1;
     }
   }

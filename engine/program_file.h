@@ -17,7 +17,10 @@ class ProgramFile {
   ProgramFile& operator=(const ProgramFile&) = delete;
   ~ProgramFile() { close(); }
 
-  // Opens path (closing any file open before); false when it cannot.
+  // Opens path (closing any file open before); false when it cannot, with
+  // errno saying why (ENOENT: there is no such file). Never waits: Read and
+  // ReadWrite take only a regular file (EISDIR for a directory, EINVAL for
+  // a FIFO, a device or a socket).
   bool open(const std::string& path, Mode mode);
   bool isOpen() const { return handle_ != nullptr; }
   // Reads up to count bytes; returns how many arrived.

@@ -17,7 +17,14 @@ namespace sonavine {
 namespace {
 
 constexpr uint32_t kGrowStep = 1024;
-constexpr int kMaxEventBytes = 5 + 1 + 2;  // delta, status, two data bytes
+// A file's variable-length quantity holds at most four bytes.
+constexpr uint32_t kLongestDelta = 0x0FFFFFFF;
+constexpr int kMaxEventBytes = 4 + 1 + 2;  // delta, status, two data bytes
+// An empty text event: it carries a delta longer than one quantity holds.
+constexpr uint8_t kDeltaCarrier[] = {0xFF, 0x01, 0x00};
+// The file adds its header, the tempo track and per channel a name, an end
+// of track and a chunk header; one chunk's length is a 32-bit word.
+static_assert(uint64_t{kMaxRecordingBytes} + kGrowStep * kMidiChannels + 4096 < UINT32_MAX);
 constexpr uint32_t kMaxTempoMicros = 0xFFFFFF;  // what three bytes hold
 
 // The output layer hands over channels 0..15 only; anything else is a fault
@@ -82,7 +89,9 @@ void Recorder::beginRecording(int32_t& hundredths) {
     recordLengths[j] = 0;
     lastRecordTime[j] = 0;
     recordDelta[j] = 0;
+    sounding_[j].reset();
   }
+  limitReached_ = false;
   recordNow = 0;
   hundredths = 0;
   recording = 1;
@@ -106,10 +115,10 @@ uint32_t Recorder::deltaTicks(int channel) const {
   if (!isChannel(channel)) return 0;
   const int64_t delta = recordDelta[channel];
   if (delta == 0) return 0;
-  // 64-bit: the 32-bit product wraps for gaps of a few minutes.
-  if (model_.timeBase != 0)
-    return static_cast<uint32_t>(delta * model_.timeBase * model_.tempo / 6000);
-  return static_cast<uint32_t>(delta * 10);
+  // 64-bit: the 32-bit product wraps for gaps of a few minutes. Only a time
+  // base left unnormalised by a cut load can pass 32 bits: held at the top.
+  const int64_t ticks = model_.timeBase != 0 ? delta * model_.timeBase * model_.tempo / 6000 : delta * 10;
+  return static_cast<uint32_t>(std::clamp<int64_t>(ticks, 0, UINT32_MAX));
 }
 
 void Recorder::markRecorded(int channel) {
@@ -120,25 +129,34 @@ void Recorder::markRecorded(int channel) {
   }
 }
 
-bool Recorder::recordByte(int channel, uint8_t byte) {
-  if (!isChannel(channel) || !bufferExists[channel]) return true;
+// False after reporting: the memory would not grow, or the recording
+// reached its size limit (the note offs that close it may pass it).
+bool Recorder::grow(int channel) {
   RecordBuffer& buffer = recordBuffers[channel];
-  uint32_t& length = recordLengths[channel];
-  if (buffer.size() <= static_cast<size_t>(length) + 1) {
-    bool grown = !(allocationFails && allocationFails());
-    if (grown) {
-      try {
-        buffer.resize(static_cast<size_t>(length) + kGrowStep);
-      } catch (const std::bad_alloc&) {
-        grown = false;
-      }
-    }
-    if (!grown) {
-      reportRecordingError();
-      return false;
+  uint64_t held = 0;
+  for (const RecordBuffer& b : recordBuffers) held += b.size();
+  if (!closing_ && held + kGrowStep > maxRecordingBytes) {
+    limitReached_ = true;
+    reportRecordingError();
+    return false;
+  }
+  bool grown = !(allocationFails && allocationFails());
+  if (grown) {
+    try {
+      buffer.resize(static_cast<size_t>(recordLengths[channel]) + kGrowStep);
+    } catch (const std::bad_alloc&) {
+      grown = false;
     }
   }
-  buffer[length++] = byte;
+  if (!grown) reportRecordingError();
+  return grown;
+}
+
+bool Recorder::recordByte(int channel, uint8_t byte) {
+  if (!isChannel(channel) || !bufferExists[channel]) return true;
+  uint32_t& length = recordLengths[channel];
+  if (recordBuffers[channel].size() <= static_cast<size_t>(length) + 1 && !grow(channel)) return false;
+  recordBuffers[channel][length++] = byte;
   return true;
 }
 
@@ -152,36 +170,67 @@ void Recorder::recordVarLen(uint32_t value, int channel) {
 void Recorder::recordChannelMessage(uint8_t statusBase, int channel, const uint8_t* data, int length) {
   recordEvent(deltaTicks(channel), statusBase, channel, data, length);
   markRecorded(channel);
+  if (recording) noteSounding(statusBase, channel, data, length);
+}
+
+void Recorder::noteSounding(uint8_t statusBase, int channel, const uint8_t* data, int length) {
+  if (!isChannel(channel) || length < 2 || (statusBase != 0x90 && statusBase != 0x80)) return;
+  const bool on = statusBase == 0x90 && data[1] != 0;
+  sounding_[channel].set(data[0] & 0x7F, on);
+}
+
+void Recorder::closeSoundingNotes() {
+  closing_ = true;
+  for (int k = 0; k < kMidiChannels; ++k) {
+    for (int note = 0; note < 128; ++note) {
+      if (!sounding_[k].test(note)) continue;
+      const uint8_t data[2] = {static_cast<uint8_t>(note), 0};
+      recordEvent(deltaTicks(k), 0x80, k, data, 2);
+      markRecorded(k);
+    }
+    sounding_[k].reset();
+  }
+  closing_ = false;
 }
 
 void Recorder::recordEvent(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length) {
   if (!isChannel(channel) || !bufferExists[channel]) return;
   // An event cut short by a memory error is taken out again, so the file
-  // written afterwards stays well formed.
+  // written afterwards stays well formed; one cut by the size limit also
+  // gets the note offs of the notes the recording left on.
   const uint32_t start = recordLengths[channel];
+  const auto cut = [&] {
+    recordLengths[channel] = start;
+    if (limitReached_ && !closing_) closeSoundingNotes();
+  };
+  // A channel silent for many hours: the delta is carried in steps.
+  for (; delta > kLongestDelta; delta -= kLongestDelta) {
+    uint8_t carrier[4 + sizeof kDeltaCarrier];
+    const int n = encodeVarLen(kLongestDelta, carrier);
+    std::copy(std::begin(kDeltaCarrier), std::end(kDeltaCarrier), carrier + n);
+    for (int i = 0; i < n + int(sizeof kDeltaCarrier); ++i)
+      if (!recordByte(channel, carrier[i])) return cut();
+  }
   RecordBuffer& buffer = recordBuffers[channel];
   const int dataBytes = std::clamp(length, 0, 2);
   // The hot path: room for the longest event, so no byte of it needs the
   // buffer to grow and it is encoded in place.
-  if (buffer.size() > static_cast<size_t>(start) + kMaxEventBytes) {
-    uint8_t* out = buffer.data() + start;
+  const uint32_t at = recordLengths[channel];
+  if (buffer.size() > static_cast<size_t>(at) + kMaxEventBytes) {
+    uint8_t* out = buffer.data() + at;
     int n = delta < 0x80 ? (out[0] = static_cast<uint8_t>(delta), 1) : encodeVarLen(delta, out);
     out[n++] = static_cast<uint8_t>(statusBase + channel);
     if (dataBytes > 0) out[n++] = data[0];
     if (dataBytes > 1) out[n++] = data[1];
-    recordLengths[channel] = start + n;
+    recordLengths[channel] = at + n;
     return;
   }
   uint8_t event[kMaxEventBytes];
   int n = encodeVarLen(delta, event);
   event[n++] = static_cast<uint8_t>(statusBase + channel);
   for (int i = 0; i < dataBytes; ++i) event[n++] = data[i];
-  for (int i = 0; i < n; ++i) {
-    if (!recordByte(channel, event[i])) {
-      recordLengths[channel] = start;
-      return;
-    }
-  }
+  for (int i = 0; i < n; ++i)
+    if (!recordByte(channel, event[i])) return cut();
 }
 
 void Recorder::reportRecordingError() {

@@ -6,6 +6,7 @@
 // and time base, and writes the file through the program's one open file.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +19,11 @@ namespace sonavine {
 class CompositionModel;
 class ProgramFile;
 class Shell;
+
+// The most a recording keeps, all channels together: far beyond any play a
+// user means to record (tens of hours of dense notes), and well inside the
+// 32-bit lengths of the buffers and of the file's chunks.
+inline constexpr uint32_t kMaxRecordingBytes = 1u << 30;
 
 // The contact text event of the tempo track.
 inline constexpr const char* kMidiFileContact = "Sonavine for Linux - contact: sonavine@users.example.org";
@@ -60,11 +66,22 @@ class Recorder {
 
   // Lets a test make the growth of a buffer fail.
   std::function<bool()> allocationFails;
+  // Lets a test reach the size limit with a small recording.
+  uint32_t maxRecordingBytes = kMaxRecordingBytes;
 
  private:
+  bool grow(int channel);
+  void noteSounding(uint8_t statusBase, int channel, const uint8_t* data, int length);
+  void closeSoundingNotes();
+
   CompositionModel& model_;
   Shell& shell_;
   ProgramFile& file_;
+  // Notes switched on in the recording and not yet off, so a recording that
+  // stops at the size limit still ends every note it began.
+  std::array<std::bitset<128>, kMidiChannels> sounding_;
+  bool limitReached_ = false;
+  bool closing_ = false;
 };
 
 }  // namespace sonavine

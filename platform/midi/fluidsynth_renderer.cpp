@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/byte_codec.h"
 #include "engine/safe_write.h"
@@ -12,6 +13,8 @@ namespace sonavine {
 
 namespace {
 constexpr size_t kWavHeaderBytes = 44;
+constexpr size_t kBytesPerFrame = 4;  // two 16-bit samples
+static_assert(FluidSynthRenderer::kMaxWavDataBytes + kWavHeaderBytes < INT32_MAX);
 }
 
 std::unique_ptr<FluidSynthRenderer> FluidSynthRenderer::create(const std::string& soundfont, uint32_t sampleRate) {
@@ -40,6 +43,12 @@ void FluidSynthRenderer::renderUntil(MidiMoment moment) {
 }
 
 void FluidSynthRenderer::renderFrames(size_t count) {
+  const size_t most = std::min(maxWavDataBytes, kMaxWavDataBytes) / kBytesPerFrame;
+  const size_t room = most > frames() ? most - frames() : 0;
+  if (count > room) {
+    count = room;
+    full_ = true;
+  }
   const size_t start = frames();
   samples_.resize(samples_.size() + 2 * count);
   constexpr size_t kChunk = 4096;
@@ -57,7 +66,8 @@ uint32_t FluidSynthRenderer::volume() const { return schedule_->volume(); }
 void FluidSynthRenderer::setVolume(uint32_t volume) { schedule_->pushVolume(volume, 0); }
 
 bool FluidSynthRenderer::writeWav(const std::string& path) const {
-  const uint32_t dataBytes = uint32_t(samples_.size() * 2);
+  // Rendering stops at the limit, so the sizes fit the header's fields.
+  const uint32_t dataBytes = uint32_t(frames() * kBytesPerFrame);
   std::vector<uint8_t> out(kWavHeaderBytes + dataBytes);
   ByteWriter w(out);
   w.bytes("RIFF", 4);

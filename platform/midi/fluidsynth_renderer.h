@@ -20,6 +20,10 @@ namespace sonavine {
 
 class FluidSynthRenderer : public MidiDevice {
  public:
+  // The most sound data a WAV file gets: about 1 h 41 min of 44.1 kHz stereo,
+  // well inside the format's 32-bit sizes. Rendering stops there.
+  static constexpr uint64_t kMaxWavDataBytes = uint64_t{1} << 30;
+
   // nullptr when the soundfont does not load.
   static std::unique_ptr<FluidSynthRenderer> create(const std::string& soundfont, uint32_t sampleRate = 44100);
 
@@ -31,9 +35,13 @@ class FluidSynthRenderer : public MidiDevice {
   void setVolume(uint32_t volume) override;
 
   // Renders the blocks before the one that holds the moment's frame, or a
-  // number of further frames.
+  // number of further frames; never past the WAV file's limit.
   void renderUntil(MidiMoment moment);
   void renderFrames(size_t frames);
+  // The limit was reached: what comes later is not rendered.
+  bool full() const { return full_; }
+  // Lets a test reach the limit with a short render.
+  uint64_t maxWavDataBytes = kMaxWavDataBytes;
 
   // Interleaved left/right samples, about -1..1.
   const std::vector<float>& samples() const { return samples_; }
@@ -51,6 +59,7 @@ class FluidSynthRenderer : public MidiDevice {
   FrameMapping mapping_{44100};
   std::vector<float> samples_;
   uint32_t rate_ = 44100;
+  bool full_ = false;
 };
 
 }  // namespace sonavine

@@ -100,6 +100,12 @@ TEST(DesignerPlugin, FormMadeWithItLoadsAndPaintsItsButtons) {
   auto* light = form->findChild<QWidget*>(QStringLiteral("trackLight"));
   EXPECT_EQ(light->size(), QSize(41, 17));
   EXPECT_EQ(light->property("caption").toString(), QStringLiteral(".00."));
+
+  // A form loader is no editor: the program's own pictures still count.
+  QWidget* own = uiLoader.createWidget(QStringLiteral("sonavine::BitButton"), form.get());
+  ASSERT_NE(own, nullptr);
+  own->setProperty("controlId", 8);
+  EXPECT_EQ(testing::rgb(own->grab()), testing::rgb(QImage(QStringLiteral(":/pictures/1008.png"))));
 }
 
 // Only Designer initialises the plugin: from then on a picture the library

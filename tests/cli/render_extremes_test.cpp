@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <ostream>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,19 +93,6 @@ void writeComposition(const Field& field, int16_t value, const std::string& path
   ASSERT_TRUE(rig.shell.messages.empty());
 }
 
-// Notes still on at the end of a channel's track.
-std::set<std::pair<int, int>> hangingNotes(const testing::SmfFile& smf) {
-  std::set<std::pair<int, int>> on;
-  for (const testing::SmfTrack& track : smf.tracks)
-    for (const testing::SmfEvent& e : track.events) {
-      const uint8_t kind = e.bytes[0] & 0xF0;
-      const std::pair<int, int> note{e.bytes[0] & 0x0F, kind == 0x80 || kind == 0x90 ? e.bytes[1] : 0};
-      if (kind == 0x90 && e.bytes[2] > 0) on.insert(note);
-      if (kind == 0x80 || (kind == 0x90 && e.bytes[2] == 0)) on.erase(note);
-    }
-  return on;
-}
-
 class RenderExtremeValue : public ::testing::TestWithParam<Field> {};
 
 TEST_P(RenderExtremeValue, EndsCleanlyWithAWellFormedFile) {
@@ -120,7 +106,7 @@ TEST_P(RenderExtremeValue, EndsCleanlyWithAWellFormedFile) {
     std::string error;
     const auto smf = testing::checkSmf(testing::readFileBytes("OUT.MID"), error);
     ASSERT_TRUE(smf) << error;
-    EXPECT_TRUE(hangingNotes(*smf).empty());
+    EXPECT_TRUE(testing::notesLeftOn(*smf).empty());
     std::remove("OUT.MID");
   }
 }

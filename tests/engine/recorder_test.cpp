@@ -213,6 +213,59 @@ TEST_F(RecorderTest, UncreatableFileBeepsAndExistingFileSurvivesFailure) {
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+// A channel silent for longer than a four-byte quantity holds (many hours
+// at a fine time base): the delta is carried by empty text events, exactly.
+TEST_F(RecorderTest, DeltasBeyondFourBytesAreCarriedExactly) {
+  for (uint32_t delta : {0x0FFFFFFFu, 0x10000000u, 0x1FFFFFFEu, 0x1FFFFFFFu, UINT32_MAX}) {
+    SCOPED_TRACE(delta);
+    recorder.beginRecording(hundredths);
+    const uint8_t data[2] = {60, 100};
+    recorder.recordEvent(delta, 0x90, 0, data, 2);
+    const testing::SmfFile smf = writeAndCheck("long.mid");
+    ASSERT_EQ(smf.tracks.size(), 2u);
+    uint64_t total = 0;
+    for (const SmfEvent& e : smf.tracks[1].events) {
+      total += e.delta;
+      if (e.bytes[0] == 0x90) {
+        EXPECT_EQ(total, delta);
+        EXPECT_EQ(e.bytes, (std::vector<uint8_t>{0x90, 60, 100}));
+      } else {
+        EXPECT_EQ(e.bytes[0], 0xFF);  // the name, the carriers, the end
+      }
+    }
+  }
+}
+
+// Past the size limit the recording stops with the memory message; the
+// notes it left on are ended where it stopped, and the file is well formed.
+TEST_F(RecorderTest, ARecordingStopsAtItsSizeLimitAndEndsItsNotes) {
+  recorder.maxRecordingBytes = 8 * 1024;
+  recorder.beginRecording(hundredths);
+  int32_t now = 0;
+  int sent = 0;
+  while (recorder.recording && sent < 100000) {
+    recorder.updateDeltas(now += 7);
+    for (int channel : {0, 9}) {
+      const uint8_t note = static_cast<uint8_t>(30 + sent % 60);
+      const uint8_t on[2] = {note, 100};
+      const uint8_t off[2] = {note, 0};
+      recorder.recordChannelMessage(0x90, channel, on, 2);
+      if (sent % 3) recorder.recordChannelMessage(0x80, channel, off, 2);  // every third stays on
+    }
+    ++sent;
+  }
+  EXPECT_EQ(shell.texts(), std::vector<std::string>{"Memory error while recording MIDI file"});
+  EXPECT_EQ(recorder.recording, 0);
+  uint64_t used = 0;
+  for (uint32_t length : recorder.recordLengths) used += length;
+  EXPECT_LE(used, 8u * 1024 + 4 * 128);
+
+  model.tracks[9].lastEventIndex = 0;  // so the file holds channel 9
+  const testing::SmfFile smf = writeAndCheck("limit.mid");
+  EXPECT_TRUE(testing::notesLeftOn(smf).empty());
+  EXPECT_GT(smf.tracks[1].events.size(), 100u);
+}
+
 // The output layer clamps channels; a channel outside 0..15 reaching the
 // recorder is a fault of ours, stopped before it indexes the per-channel arrays.
 TEST_F(RecorderTest, AChannelOutsideTheSixteenIsCaught) {

@@ -15,6 +15,7 @@
 #include "tests/support/recording_shell.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/odd_files.h"
 
 namespace sonavine {
 namespace {
@@ -245,6 +246,25 @@ TEST_F(CompositionFileTest, MissingFileIsABadFile) {
   EXPECT_EQ(m.icon, MessageIcon::Warning);
   EXPECT_EQ(m.owner, MessageOwner::None);
   EXPECT_EQ(shell.log.back(), "arrow");
+}
+
+TEST_F(CompositionFileTest, AFifoOrADirectoryIsABadFileAtOnce) {
+  fillWithOldComposition();
+  for (testing::OddFile kind : testing::kOddFiles) {
+    SCOPED_TRACE(testing::describe(kind));
+    shell.clear();
+    std::filesystem::remove("ODD.SON");
+    ASSERT_TRUE(testing::makeOddFile(kind, "ODD.SON"));
+
+    loadComposition(model, "ODD.SON", &config);
+
+    const Message& m = onlyMessage();
+    EXPECT_EQ(m.text, "Bad file");
+    EXPECT_EQ(m.caption, "ODD.SON");
+    EXPECT_TRUE(model.slots[9].loop);
+    EXPECT_EQ(model.tracks[0].lastEventIndex, 2);
+    EXPECT_FALSE(file.isOpen());
+  }
 }
 
 TEST_F(CompositionFileTest, OnlyTheTwoExactTagsHoldALoop) {

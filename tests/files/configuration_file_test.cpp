@@ -13,6 +13,7 @@
 #include "tests/support/recording_shell.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/odd_files.h"
 
 namespace sonavine {
 namespace {
@@ -270,6 +271,20 @@ TEST_F(ConfigurationTest, FileThatCannotBeCreatedIsAFileError) {
   EXPECT_EQ(other.controllerDefaults[7], 5);  // nothing else changes
   EXPECT_FALSE(file.isOpen());
   EXPECT_FALSE(fs::exists("NODIR"));
+}
+
+// A FIFO in the file's place never holds the program: every operation
+// returns, says that it failed, and leaves the FIFO where it was.
+TEST_F(ConfigurationTest, AFifoInItsPlaceNeverHoldsTheProgram) {
+  ASSERT_TRUE(testing::makeOddFile(testing::OddFile::Fifo, kFileName));
+  config.readConfiguration();
+  EXPECT_FALSE(shell.messages.empty());
+  shell.clear();
+  char path[kPathBytes] = {};
+  EXPECT_FALSE(config.configRead(kPathOffset, path, kPathBytes));
+  EXPECT_FALSE(shell.messages.empty());
+  EXPECT_TRUE(fs::is_fifo(kFileName));
+  EXPECT_FALSE(file.isOpen());
 }
 
 TEST_F(ConfigurationTest, WriteThatNeverReachesTheDiskIsReported) {

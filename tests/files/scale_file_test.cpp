@@ -9,6 +9,7 @@
 #include "tests/support/recording_shell.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/odd_files.h"
 
 namespace sonavine {
 namespace {
@@ -68,6 +69,21 @@ TEST_F(ScaleFileTest, FileErrorsNameTheFile) {
   EXPECT_EQ(shell.messages[0].owner, MessageOwner::None);
   EXPECT_EQ(filter, NotesFilter::allAllowed());
   EXPECT_FALSE(file.isOpen());
+}
+
+TEST_F(ScaleFileTest, AFifoOrADirectoryCannotBeLoaded) {
+  for (testing::OddFile kind : testing::kOddFiles) {
+    SCOPED_TRACE(testing::describe(kind));
+    shell.clear();
+    fs::remove("ODD.SCA");
+    ASSERT_TRUE(testing::makeOddFile(kind, "ODD.SCA"));
+    NotesFilter filter = NotesFilter::allAllowed();
+    loadScale(filter, "odd", shell, file);
+    ASSERT_EQ(shell.texts(), std::vector<std::string>{"File error "});
+    EXPECT_EQ(shell.messages[0].caption, "ODD.SCA");
+    EXPECT_EQ(filter, NotesFilter::allAllowed());
+    EXPECT_FALSE(file.isOpen());
+  }
 }
 
 TEST_F(ScaleFileTest, WriteThatNeverReachesTheDiskIsReported) {

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/file_bytes.h"
@@ -110,6 +112,23 @@ inline std::optional<SmfFile> checkSmf(const std::vector<uint8_t>& b, std::strin
   }
   if (p + 1 != b.size() || b[p] != 0x00) return fail("no single trailing 0x00");
   return f;
+}
+
+// The (channel, note) pairs still on at the end of the file: a note on
+// with a velocity is ended by a note off or a note on with velocity 0.
+inline std::set<std::pair<int, int>> notesLeftOn(const SmfFile& smf) {
+  std::set<std::pair<int, int>> on;
+  for (const SmfTrack& track : smf.tracks)
+    for (const SmfEvent& e : track.events) {
+      const uint8_t kind = e.bytes[0] & 0xF0;
+      if (kind != 0x80 && kind != 0x90) continue;
+      const std::pair<int, int> note{e.bytes[0] & 0x0F, e.bytes[1]};
+      if (kind == 0x90 && e.bytes[2] > 0)
+        on.insert(note);
+      else
+        on.erase(note);
+    }
+  return on;
 }
 
 }  // namespace sonavine::testing

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +17,7 @@
 #include "platform/midi/diagnostic_log.h"
 #include "tests/support/captured_stderr.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/recording_shell.h"
 
 namespace sonavine {
@@ -194,6 +196,31 @@ TEST(FluidSynthRenderer, AVolumeChangeTakesEffectInOrderWithTheNotes) {
   EXPECT_LT(rms(renderer->samples(), 0, rate * 9 / 10), 1e-6);
   EXPECT_GT(rms(renderer->samples(), rate, rate * 14 / 10), 0.01);
   EXPECT_EQ(renderer->volume(), 0xFFFFFFFFu);
+}
+
+TEST(FluidSynthRenderer, RenderingStopsAtTheWavLimitAndTheFileSaysSo) {
+  const std::string soundfont = findSoundfont();
+  if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
+  auto renderer = FluidSynthRenderer::create(soundfont);
+  ASSERT_TRUE(renderer);
+  const size_t rate = renderer->sampleRate();
+  renderer->maxWavDataBytes = 4 * rate;  // one second of 16-bit stereo
+  const uint8_t on[3] = {0x90, 60, 127};
+  ASSERT_TRUE(renderer->send(on, 3, 500'000'000));
+  EXPECT_FALSE(renderer->full());
+  renderer->renderUntil(3'000'000'000);
+  renderer->renderFrames(rate);
+  EXPECT_TRUE(renderer->full());
+  EXPECT_EQ(renderer->frames(), rate);
+
+  ASSERT_TRUE(renderer->writeWav("cut.wav"));
+  const std::vector<uint8_t> wav = testing::readFileBytes("cut.wav");
+  ASSERT_EQ(wav.size(), 44 + 4 * rate);
+  const auto word = [&wav](size_t at) { return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | wav[at + 3] << 24; };
+  EXPECT_EQ(word(4), int(wav.size() - 8));
+  EXPECT_EQ(word(40), int(4 * rate));
+  ASSERT_EQ(std::system("soxi -D cut.wav >cut.txt 2>&1"), 0);
+  EXPECT_DOUBLE_EQ(std::stod(testing::readFileText("cut.txt")), 1.0);
 }
 
 }  // namespace
