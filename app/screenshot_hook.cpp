@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "app/t_main.h"
+#include "app/t_princ.h"
 #include "controllers/t_config.h"
 #include "engine/composition_model.h"
 #include "loop_editing/t_boucle.h"
@@ -36,6 +37,8 @@ ScreenshotHook::ScreenshotHook(DialogHost& host, CompositionModel& model, TMain&
         appendToken(model.workingLoops[0], code, host.shell);
       model.currentSlot = model.firstFreeSlot();
       EditLoop(loopEditing);
+    } else if (name == "FEN_GESTION") {
+      if (auto* toolbar = main.findChild<TPrinc*>()) toolbar->EvCommand(kIdLoops, 0);
     } else if (name == "FEN_FILTRE") {
       // The filter of a new loop (range 20 to 80) keeping to C major.
       model.newLoop();
