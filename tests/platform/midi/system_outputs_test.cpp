@@ -17,6 +17,7 @@
 #include "platform/midi/diagnostic_log.h"
 #include "tests/support/captured_stderr.h"
 #include "tests/support/child_process.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/recording_shell.h"
 
@@ -221,6 +222,28 @@ TEST(FluidSynthRenderer, RenderingStopsAtTheWavLimitAndTheFileSaysSo) {
   EXPECT_EQ(word(40), int(4 * rate));
   ASSERT_EQ(std::system("soxi -D cut.wav >cut.txt 2>&1"), 0);
   EXPECT_DOUBLE_EQ(std::stod(testing::readFileText("cut.txt")), 1.0);
+}
+
+TEST(FluidSynthRenderer, AWavThatCannotBeWrittenWholeLeavesThePreviousFile) {
+  const std::string soundfont = findSoundfont();
+  if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
+  auto renderer = FluidSynthRenderer::create(soundfont);
+  ASSERT_TRUE(renderer);
+  renderer->renderFrames(renderer->sampleRate() / 10);
+  const size_t size = 44 + renderer->frames() * 4;
+  testing::writeFileBytes("old.wav", std::vector<uint8_t>(100, 7));
+  const auto before = testing::directoryContent();
+  // A disk full inside the header, at its end and inside the samples.
+  for (size_t full : {size_t(0), size_t(1), size_t(43), size_t(44), size_t(45), size / 2, size - 1}) {
+    SCOPED_TRACE(full);
+    {
+      testing::DiskFullAt disk(full);
+      EXPECT_FALSE(renderer->writeWav("old.wav"));
+    }
+    EXPECT_EQ(testing::directoryContent(), before);
+  }
+  ASSERT_TRUE(renderer->writeWav("old.wav"));
+  EXPECT_EQ(testing::readFileBytes("old.wav").size(), size);
 }
 
 }  // namespace
