@@ -18,6 +18,8 @@ ScreenshotHook::ScreenshotHook(DialogHost& host, CompositionModel& model, TMain&
   QTimer::singleShot(1500, &context_, [&host, &model, &main, &loopEditing, name] {
     if (name == "FEN_CONFIG") {
       ConfigureMidiOut(host, model);
+    } else if (name == "FEN_TEST") {
+      main.EvCommand(kCmdTestControls, 0);
     } else if (name == "FEN_NOM") {
       char buffer[9] = "Loop";
       QuesNom(host, buffer, "Name of the loop", 8);
