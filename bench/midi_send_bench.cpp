@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/midi/jack_port_device.h"
 #include "platform/midi/monotonic_clock.h"
 #include "tests/support/jack_dummy_server.h"
+#include "tests/support/jack_midi_dump.h"
 
 using namespace sonavine;
 using namespace std::chrono_literals;
@@ -72,12 +72,8 @@ void measureJitter(JackPortDevice& device, const std::string& dumpPath) {
   }
   std::this_thread::sleep_for(200ms);
   std::vector<long long> frames;
-  std::istringstream lines(testing::readFileText(dumpPath));
-  std::string line;
-  const std::regex form(R"(^\s*(\d+):((?: [0-9a-f]{2})+)(?: .*)?$)");
-  std::smatch m;
-  while (std::getline(lines, line))
-    if (std::regex_match(line, m, form)) frames.push_back(std::stoll(m[1]));
+  for (const testing::DumpedEvent& e : testing::parseJackMidiDump(testing::readFileText(dumpPath)))
+    frames.push_back(e.frame);
   const long long expected = kSpacing * device.sampleRate() / 1000000000;
   long long worst = 0;
   for (size_t i = 1; i < frames.size(); ++i) worst = std::max(worst, std::llabs(frames[i] - frames[i - 1] - expected));

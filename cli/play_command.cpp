@@ -24,7 +24,7 @@ struct PlayOptions {
 };
 
 int parse(CommandArgs args, PlayOptions& o, std::ostream& err) {
-  std::vector<std::string> files;
+  size_t files = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--output" || a == "--from") {
@@ -44,13 +44,11 @@ int parse(CommandArgs args, PlayOptions& o, std::ostream& err) {
     } else if (a.starts_with("--")) {
       err << "quivelda-cli: unknown option \"" << a << "\"\n";
       return 2;
-    } else {
-      files.push_back(a);
+    } else if (files++ == 0) {
+      o.composition = a;
     }
   }
-  if (files.size() != 1) return 2;
-  o.composition = files[0];
-  return 0;
+  return files == 1 ? 0 : 2;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // One MIDI output device, and the list the program discovers at start-up.
-// Real devices (FluidSynth, ALSA sequencer, JACK) live in platform/; tests
+// Real devices (FluidSynth, ALSA sequencer, JACK) live in platform/midi/; tests
 // use a device that records every message. The output layer owns the device
 // it opened; the device list owns nothing but its descriptions.
 

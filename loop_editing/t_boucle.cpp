@@ -14,7 +14,10 @@
 #include "engine/play_clock.h"
 #include "engine/playback_engine.h"
 #include "engine/shell.h"
+#include "loop_editing/fit_captions.h"
 #include "loop_editing/loop_names.h"
+#include "loop_editing/t_filtre.h"
+#include "loop_editing/t_graph.h"
 #include "platform/qt/decimal_text.h"
 #include "platform/qt/playback_input_filter.h"
 #include "platform/qt/pump_messages.h"
@@ -97,6 +100,12 @@ void TBoucle::SetupWindow() {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::white);
   setPalette(palette);
+  // The system font's narrow cousin: the form's captions were laid out for
+  // a font narrower than the one drawn here.
+  QFont narrow = font();
+  narrow.setFamily(QStringLiteral("DejaVu Sans Condensed"));
+  setFont(narrow);
+  fitCaptions(*this);
   // Playing the loop from here must play nothing else.
   for (TrackPlayState& ps : editing_.model.playStates) ps.active = 0;
   FillForm();
@@ -274,9 +283,18 @@ void TBoucle::play() {
   if (button) button->setProperty("lit", false);
 }
 
-void TBoucle::visualSounds() {}
+void TBoucle::visualSounds() {
+  Shell& shell = editing_.host.shell;
+  if (!CheckFormula(loop(), shell)) return;
+  CollectForm();
+  ComputeValueTable(loop(), shell);
+  ShowVisualSounds(editing_, this);
+}
 
-void TBoucle::filter() {}
+void TBoucle::filter() {
+  CollectForm();
+  EditNotesFilter(editing_, this);
+}
 
 // --- keeping the loop
 

@@ -10,22 +10,26 @@ seconds="${SONAVINE_FUZZ_SECONDS:-60}"
 build="$root/build/fuzz"
 
 cmake --preset fuzz -S "$root" >/dev/null
-cmake --build "$build" -j"${SONAVINE_FUZZ_JOBS:-4}" --target composition_fuzzer configuration_fuzzer
+cmake --build "$build" -j"${SONAVINE_FUZZ_JOBS:-4}" --target composition_fuzzer configuration_fuzzer play_fuzzer
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
-declare -A max_len=([composition]=16384 [configuration]=4096)
-for target in composition configuration; do
+declare -A max_len=([composition]=16384 [configuration]=4096 [play]=16384)
+# The play fuzzer starts from its own seeds and from the composition seeds.
+declare -A seeds=([composition]="composition" [configuration]="configuration" [play]="play composition")
+for target in composition configuration play; do
   corpus="$build/corpus/$target"
   findings="$build/findings/$target"
   mkdir -p "$corpus" "$findings"
   log="$build/fuzz-$target.log"
   echo "== ${target}_fuzzer for ${seconds}s"
+  seed_dirs=()
+  for s in ${seeds[$target]}; do seed_dirs+=("$root/fuzz/corpus/$s"); done
   if ! "$build/bin/${target}_fuzzer" -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=10 \
-      -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$root/fuzz/corpus/$target" >"$log" 2>&1; then
+      -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${seed_dirs[@]}" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "${target}_fuzzer: finding in $findings" >&2
     exit 1
   fi
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-  echo "   executions: $runs, corpus: $(ls "$corpus" | wc -l) new + $(ls "$root/fuzz/corpus/$target" | wc -l) seeds"
+  echo "   executions: $runs, corpus: $(ls "$corpus" | wc -l) new + $(find "${seed_dirs[@]}" -type f | wc -l) seeds"
 done

@@ -75,7 +75,9 @@ TEST_F(Manager, TheChoiceIsCarriedOutByTheToolbar) {
     EXPECT_EQ(a.model.currentSlot, c.slot);
     EXPECT_EQ(a.placing().placingMode, c.placing);
     EXPECT_EQ(editorSlots, c.editor);
-    if (!c.editor.empty()) EXPECT_STREQ(a.model.workingLoops[0].name, c.slot == 3 ? "Lead" : "Pad");
+    if (!c.editor.empty()) {
+      EXPECT_STREQ(a.model.workingLoops[0].name, c.slot == 3 ? "Lead" : "Pad");
+    }
   }
 }
 

@@ -119,7 +119,9 @@ TEST_F(CliTest, TablePrintsTheComputedValues) {
     std::vector<int> values;
     for (int v; lines >> v;) values.push_back(v);
     ASSERT_EQ(values.size(), size_t(c.units) + 1);
-    if (!c.levels.empty()) EXPECT_EQ(std::set<int>(values.begin(), values.end()), c.levels);
+    if (!c.levels.empty()) {
+      EXPECT_EQ(std::set<int>(values.begin(), values.end()), c.levels);
+    }
     EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + c.first.size()), c.first);
     EXPECT_EQ(std::vector<int>(values.end() - c.last.size(), values.end()), c.last);
   }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 
 #include "files/composition_file.h"
 #include "files/configuration_file.h"

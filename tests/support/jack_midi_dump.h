@@ -4,9 +4,9 @@
 // in hexadecimal, then its reading of them.
 
 #include <cstdint>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sonavine::testing {
@@ -16,20 +16,42 @@ struct DumpedEvent {
   std::vector<uint8_t> bytes;
 };
 
+namespace dump_detail {
+inline int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+}  // namespace dump_detail
+
+// "  FRAME: xx xx xx reading..." -> the frame and the bytes: a byte is a
+// space and two lowercase hex digits followed by a space or the end. False
+// for any other line.
+inline bool parseJackMidiDumpLine(std::string_view line, DumpedEvent& e) {
+  using dump_detail::hexDigit;
+  size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  const size_t digits = i;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+  if (i == digits || i >= line.size() || line[i] != ':' || i - digits > 18) return false;
+  e.frame = std::stoll(std::string(line.substr(digits, i - digits)));
+  e.bytes.clear();
+  ++i;
+  while (i + 2 < line.size() && line[i] == ' ' && hexDigit(line[i + 1]) >= 0 && hexDigit(line[i + 2]) >= 0 &&
+         (i + 3 == line.size() || line[i + 3] == ' ')) {
+    e.bytes.push_back(static_cast<uint8_t>(hexDigit(line[i + 1]) * 16 + hexDigit(line[i + 2])));
+    i += 3;
+  }
+  return !e.bytes.empty();
+}
+
 inline std::vector<DumpedEvent> parseJackMidiDump(const std::string& text) {
   std::vector<DumpedEvent> out;
   std::istringstream lines(text);
   std::string line;
-  const std::regex form(R"(^\s*(\d+):((?: [0-9a-f]{2})+)(?: .*)?$)");
-  std::smatch m;
-  while (std::getline(lines, line)) {
-    if (!std::regex_match(line, m, form)) continue;
-    DumpedEvent e;
-    e.frame = std::stoll(m[1]);
-    std::istringstream hex(m[2]);
-    for (std::string b; hex >> b;) e.bytes.push_back(static_cast<uint8_t>(std::stoi(b, nullptr, 16)));
-    out.push_back(std::move(e));
-  }
+  DumpedEvent e;
+  while (std::getline(lines, line))
+    if (parseJackMidiDumpLine(line, e)) out.push_back(e);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A Shell for tests: answers message boxes from a script (OK/Yes by default)
-// and keeps a log of every box, beep and cursor change.
+// A Shell for tests: answers message boxes from a script, and past its end
+// with the cautious button (OK, No to Yes/No, Cancel to Yes/No/Cancel); keeps
+// a log of every box, beep and cursor change.
 
 #include <deque>
 #include <string>

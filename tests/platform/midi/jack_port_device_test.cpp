@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
-#include <regex>
 
 #include "engine/composition_model.h"
 #include "engine/midi_output.h"
@@ -52,6 +51,33 @@ struct RealOutput {
   CompositionModel model;
   MidiOutput output;
 };
+
+TEST(JackMidiDumpReader, TakesTheFrameAndTheHexBytesAndSkipsOtherLines) {
+  struct Case {
+    const char* line;
+    bool event;
+    int64_t frame;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"  1234: 90 3c 64 note on (channel  1): pitch 60, velocity 100", true, 1234, {0x90, 0x3c, 0x64}},
+      {"0: f8", true, 0, {0xf8}},
+      {"12: 90 3cx", true, 12, {0x90}},  // a byte ends at a space or the line's end
+      {"12: 90 3C", true, 12, {0x90}},   // the dump writes lowercase
+      {"12:", false, 0, {}},
+      {"12:90", false, 0, {}},
+      {"abc: 90", false, 0, {}},
+      {": 90", false, 0, {}},
+      {"jack_midi_dump: waiting", false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    DumpedEvent e;
+    ASSERT_EQ(testing::parseJackMidiDumpLine(c.line, e), c.event) << c.line;
+    if (!c.event) continue;
+    EXPECT_EQ(e.frame, c.frame) << c.line;
+    EXPECT_EQ(e.bytes, c.bytes) << c.line;
+  }
+}
 
 // A dummy server with jack_midi_dump listening, dumping into a file of the server's name.
 class JackPortTest : public ::testing::Test {
