@@ -11,11 +11,11 @@
 #include <QPalette>
 
 #include "engine/composition_model.h"
-#include "engine/play_clock.h"
-#include "engine/playback_engine.h"
+#include "engine/headless_view.h"
 #include "engine/shell.h"
 #include "loop_editing/fit_captions.h"
 #include "loop_editing/loop_names.h"
+#include "loop_editing/single_loop_play.h"
 #include "loop_editing/t_filtre.h"
 #include "loop_editing/t_graph.h"
 #include "platform/qt/decimal_text.h"
@@ -70,12 +70,8 @@ constexpr std::array<Field, 14> kFields{{
 constexpr size_t kWholeNumberChars = 5;
 
 // The editor shows nothing while the loop plays; it only hears the stop.
-class EditorPlaybackView : public PlaybackView {
+class EditorPlaybackView : public HeadlessView {
  public:
-  void drawTimeLine(int) override {}
-  void setTrackLight(int, bool) override {}
-  void setGraphCursor(int, bool) override {}
-  void resetPlayTimeDisplay() override {}
   PlaybackInput pollInput(int& x, int& y) override { return input_.poll(x, y); }
 
  private:
@@ -260,27 +256,12 @@ void TBoucle::EvCommand(int id, int notifyCode) {
 }
 
 void TBoucle::play() {
-  CompositionModel& model = editing_.model;
   Shell& shell = editing_.host.shell;
   if (!CheckFormula(loop(), shell)) return;
   CollectForm();
   ComputeValueTable(loop(), shell);
-  std::unique_ptr<PlayClock> clock = editing_.makeClock ? editing_.makeClock() : nullptr;
-  if (!clock) return;
-  QWidget* button = control(kPlay);
-  if (button) button->setProperty("lit", true);
-  TrackPlayState& track = model.playStates[0];
-  const int16_t velocity = track.velocity;
-  track.velocity = 127;
-  model.playingComposition = 0;
-  {
-    EditorPlaybackView view;
-    editing_.engine.runPlayback(view, *clock);
-  }
-  track.velocity = velocity;
-  track.active = 0;
-  track.unitDue = 0;
-  if (button) button->setProperty("lit", false);
+  EditorPlaybackView view;
+  playSingleLoop(editing_, control(kPlay), view);
 }
 
 void TBoucle::visualSounds() {

@@ -5,11 +5,10 @@
 #include <QTimerEvent>
 
 #include "engine/composition_model.h"
-#include "engine/play_clock.h"
-#include "engine/playback_engine.h"
 #include "loop_editing/fit_captions.h"
 #include "loop_editing/graph_geometry.h"
 #include "loop_editing/loop_editing.h"
+#include "loop_editing/single_loop_play.h"
 #include "loop_editing/t_piano.h"
 #include "platform/qt/playback_input_filter.h"
 #include "platform/qt/pump_messages.h"
@@ -113,26 +112,12 @@ void TGraph::EvCommand(int id, int notifyCode) {
 }
 
 void TGraph::play() {
-  CompositionModel& model = editing_.model;
-  std::unique_ptr<PlayClock> clock = editing_.makeClock ? editing_.makeClock() : nullptr;
-  if (!clock) return;
-  const LoopRecord& loop = model.workingLoops[0];
-  const double columnStep = graphScale(loop).hscale;
+  const double columnStep = graphScale(editing_.model.workingLoops[0]).hscale;
   piano_->silence();
-  QWidget* button = control(kPlay);
-  if (button) button->setProperty("lit", true);
-  TrackPlayState& track = model.playStates[0];
-  const int16_t velocity = track.velocity;
-  track.velocity = 127;
-  model.playingComposition = 0;
   input_ = std::make_unique<PlaybackInputFilter>(piano_);
-  editing_.engine.runPlayback(*this, *clock, true, columnStep);
+  playSingleLoop(editing_, control(kPlay), *this, true, columnStep);
   input_.reset();
-  track.velocity = velocity;
   piano_->silence();
-  track.active = 0;
-  track.unitDue = 0;
-  if (button) button->setProperty("lit", false);
 }
 
 void TGraph::setGraphCursor(int x, bool shown) { area_->setCursorLine(x, shown); }

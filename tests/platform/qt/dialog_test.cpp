@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/dialog_builder.h"
+#include "platform/qt/dialog_frame.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/qt/template_dialog.h"
 #include "tests/support/library_buttons.h"
@@ -22,7 +23,7 @@ TEST(DialogUnits, ScaleByTheFontsBaseUnits) {
 }
 
 const DialogTemplate kSample{
-    "SAMPLE", "Sample", 10, 10, 80, 60, kTitleBar | kModalFrame, DialogFont::System,
+    "SAMPLE", "S", 10, 10, 80, 60, kTitleBar | kModalFrame, DialogFont::System,
     {
         {101, ControlKind::RadioButton, "Switch", 4, 4, 60, 12, kTabStop},
         {1, ControlKind::BitButton, "", 4, 30, 32, 20, kTabStop},
@@ -116,6 +117,71 @@ TEST(QtShellBoxes, ShowTheTextCaptionIconAndButtonsAndAnswer) {
   EXPECT_EQ(shell.message({"Memory problem. Restart Windows ?", kAppTitle, MessageIcon::Warning,
                            MessageButtons::YesNo, MessageOwner::None}),
             MessageAnswer::Yes);
+}
+
+// A close box alone: the title bar's room goes to the caption.
+void expectCloseBoxOnly(const QWidget& window) {
+  const Qt::WindowFlags flags = window.windowFlags();
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+  EXPECT_TRUE(flags & Qt::WindowTitleHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+}
+
+TEST_F(TemplateDialogs, ADialogNarrowerThanItsCaptionWidensAndKeepsItsControls) {
+  const char* caption = "A caption far longer than the sample dialog";
+  DialogTemplate narrow = kSample;
+  narrow.caption = caption;
+  SampleDialog widened(host, narrow);
+  widened.Create();
+  expectCloseBoxOnly(widened);
+  EXPECT_EQ(widened.width(), captionClientWidth(caption, widened.devicePixelRatioF()));
+  EXPECT_GT(widened.width(), 160);
+  EXPECT_EQ(widened.height(), 120);
+  EXPECT_EQ(widened.control(101)->geometry(), QRect(8, 8, 120, 24));
+  EXPECT_EQ(widened.control(2)->pos(), QPoint(88, 60));
+
+  SampleDialog fits(host, kSample);  // "S" fits in 160 pixels
+  fits.Create();
+  EXPECT_EQ(fits.size(), QSize(160, 120));
+
+  DialogTemplate untitled = kSample;
+  untitled.caption = caption;
+  untitled.style = kModalFrame;
+  SampleDialog frameless(host, untitled);
+  frameless.Create();
+  EXPECT_TRUE(frameless.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(frameless.size(), QSize(160, 120));  // no title bar, nothing to fit
+}
+
+TEST(CaptionWidth, GrowsWithTheCaptionAndNotWithTheProgramsScale) {
+  const int shortOne = captionClientWidth("On track", 1);
+  const int longOne = captionClientWidth("Re-enter the number ?", 1);
+  EXPECT_GT(longOne, shortOne);
+  // At twice the scale the window manager's title takes half the logical pixels.
+  EXPECT_NEAR(captionClientWidth("Re-enter the number ?", 2), longOne / 2.0, 1);
+}
+
+TEST(QtShellBoxes, HaveACloseBoxOnlyAndRoomForTheirCaption) {
+  QtShell shell;
+  const char* captions[] = {"Re-enter the number ?", kAppTitle, "",
+                            "A caption much longer than the short text of its box"};
+  for (const char* caption : captions) {
+    SCOPED_TRACE(caption);
+    int width = 0;
+    qreal ratio = 1;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      expectCloseBoxOnly(*box);
+      width = box->width();
+      ratio = box->devicePixelRatioF();
+      box->button(QMessageBox::Ok)->click();
+    });
+    shell.message({"Minimum = 0", caption, MessageIcon::None, MessageButtons::Ok});
+    EXPECT_GE(width, captionClientWidth(caption, ratio));
+  }
 }
 
 TEST(QtShellCursors, TheArrowUndoesAnyNumberOfWaits) {
