@@ -1,12 +1,10 @@
+#include "platform/qt/template_dialog.h"
+
 #include <QAbstractButton>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/qt/dialog_builder.h"
-#include "platform/qt/qt_shell.h"
-#include "platform/qt/template_dialog.h"
 #include "tests/support/library_buttons.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_shell.h"
@@ -15,11 +13,6 @@ namespace sonavine {
 namespace {
 
 using testing::whenDialogOpens;
-
-TEST(DialogUnits, ScaleByTheFontsBaseUnits) {
-  EXPECT_EQ(toPixels(DialogFont::System, 96, 16, 112, 181), QRect(192, 32, 224, 362));
-  EXPECT_EQ(toPixels(DialogFont::SansSerif8, 10, 8, 40, 16), QRect(15, 13, 60, 26));
-}
 
 const DialogTemplate kSample{
     "SAMPLE", "Sample", 10, 10, 80, 60, kTitleBar | kModalFrame, DialogFont::System,
@@ -86,45 +79,6 @@ TEST_F(TemplateDialogs, OkPassesTheCloseCheckEscapeAndTheCloseBoxDoNot) {
   whenDialogOpens([](TemplateDialog& d) { d.close(); });
   EXPECT_EQ(closed.Execute(), 2);
   EXPECT_EQ(closed.commands, std::vector<int>{2});
-}
-
-TEST(QtShellBoxes, ShowTheTextCaptionIconAndButtonsAndAnswer) {
-  QtShell shell;
-  QString title, text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    title = box->windowTitle();
-    text = box->text();
-    icon = box->icon();
-    EXPECT_NE(box->button(QMessageBox::Cancel), nullptr);
-    QTest::keyClick(box, Qt::Key_Escape);
-  });
-  EXPECT_EQ(shell.message({"Quit Sonavine ?", kAppTitle, MessageIcon::Question, MessageButtons::OkCancel}),
-            MessageAnswer::Cancel);
-  EXPECT_EQ(title, "Sonavine Shareware 1.41");
-  EXPECT_EQ(text, "Quit Sonavine ?");
-  EXPECT_EQ(icon, QMessageBox::Question);
-
-  QTimer::singleShot(0, [] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->parentWidget(), nullptr);  // no owner: the whole program waits
-    box->button(QMessageBox::Yes)->click();
-  });
-  EXPECT_EQ(shell.message({"Memory problem. Restart Windows ?", kAppTitle, MessageIcon::Warning,
-                           MessageButtons::YesNo, MessageOwner::None}),
-            MessageAnswer::Yes);
-}
-
-TEST(QtShellCursors, TheArrowUndoesAnyNumberOfWaits) {
-  QtShell shell;
-  shell.waitCursor();
-  shell.waitCursor();
-  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-  shell.arrowCursor();
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace
