@@ -6,6 +6,8 @@
 #include "controllers/t_config.h"
 #include "engine/composition_model.h"
 #include "loop_editing/t_boucle.h"
+#include "loop_editing/t_filtre.h"
+#include "loop_editing/t_graph.h"
 #include "prompts/ques_nom.h"
 #include "prompts/ques_num.h"
 #include "prompts/ques_time.h"
@@ -34,6 +36,23 @@ ScreenshotHook::ScreenshotHook(DialogHost& host, CompositionModel& model, TMain&
         appendToken(model.workingLoops[0], code, host.shell);
       model.currentSlot = model.firstFreeSlot();
       EditLoop(loopEditing);
+    } else if (name == "FEN_FILTRE") {
+      // The filter of a new loop (range 20 to 80) keeping to C major.
+      model.newLoop();
+      for (int note = 0; note < 128; ++note) {
+        const int step = note % 12;
+        model.workingFilters[0].allowed[note] = step != 1 && step != 3 && step != 6 && step != 8 && step != 10;
+      }
+      EditNotesFilter(loopEditing, &main);
+    } else if (name == "FEN_GRAPH") {
+      // sinZ x Y with a random space, so that the band shows.
+      model.newLoop();
+      LoopRecord& loop = model.workingLoops[0];
+      for (int16_t code : {kTokenSinZ, kTokenTimes, kTokenY}) appendToken(loop, code, host.shell);
+      loop.yFrom = 100;
+      loop.randomSpace = 5;
+      ComputeValueTable(loop, host.shell);
+      ShowVisualSounds(loopEditing, &main);
     } else if (name == "MENU") {
       main.showMainMenu();
     }

@@ -11,10 +11,13 @@
 #include <QPalette>
 
 #include "engine/composition_model.h"
-#include "engine/play_clock.h"
-#include "engine/playback_engine.h"
+#include "engine/headless_view.h"
 #include "engine/shell.h"
+#include "loop_editing/fit_captions.h"
 #include "loop_editing/loop_names.h"
+#include "loop_editing/single_loop_play.h"
+#include "loop_editing/t_filtre.h"
+#include "loop_editing/t_graph.h"
 #include "platform/qt/decimal_text.h"
 #include "platform/qt/playback_input_filter.h"
 #include "platform/qt/pump_messages.h"
@@ -67,12 +70,8 @@ constexpr std::array<Field, 14> kFields{{
 constexpr size_t kWholeNumberChars = 5;
 
 // The editor shows nothing while the loop plays; it only hears the stop.
-class EditorPlaybackView : public PlaybackView {
+class EditorPlaybackView : public HeadlessView {
  public:
-  void drawTimeLine(int) override {}
-  void setTrackLight(int, bool) override {}
-  void setGraphCursor(int, bool) override {}
-  void resetPlayTimeDisplay() override {}
   PlaybackInput pollInput(int& x, int& y) override { return input_.poll(x, y); }
 
  private:
@@ -97,6 +96,12 @@ void TBoucle::SetupWindow() {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Qt::white);
   setPalette(palette);
+  // The system font's narrow cousin: the form's captions were laid out for
+  // a font narrower than the one drawn here.
+  QFont narrow = font();
+  narrow.setFamily(QStringLiteral("DejaVu Sans Condensed"));
+  setFont(narrow);
+  fitCaptions(*this);
   // Playing the loop from here must play nothing else.
   for (TrackPlayState& ps : editing_.model.playStates) ps.active = 0;
   FillForm();
@@ -251,32 +256,26 @@ void TBoucle::EvCommand(int id, int notifyCode) {
 }
 
 void TBoucle::play() {
-  CompositionModel& model = editing_.model;
   Shell& shell = editing_.host.shell;
   if (!CheckFormula(loop(), shell)) return;
   CollectForm();
   ComputeValueTable(loop(), shell);
-  std::unique_ptr<PlayClock> clock = editing_.makeClock ? editing_.makeClock() : nullptr;
-  if (!clock) return;
-  QWidget* button = control(kPlay);
-  if (button) button->setProperty("lit", true);
-  TrackPlayState& track = model.playStates[0];
-  const int16_t velocity = track.velocity;
-  track.velocity = 127;
-  model.playingComposition = 0;
-  {
-    EditorPlaybackView view;
-    editing_.engine.runPlayback(view, *clock);
-  }
-  track.velocity = velocity;
-  track.active = 0;
-  track.unitDue = 0;
-  if (button) button->setProperty("lit", false);
+  EditorPlaybackView view;
+  playSingleLoop(editing_, control(kPlay), view);
 }
 
-void TBoucle::visualSounds() {}
+void TBoucle::visualSounds() {
+  Shell& shell = editing_.host.shell;
+  if (!CheckFormula(loop(), shell)) return;
+  CollectForm();
+  ComputeValueTable(loop(), shell);
+  ShowVisualSounds(editing_, this);
+}
 
-void TBoucle::filter() {}
+void TBoucle::filter() {
+  CollectForm();
+  EditNotesFilter(editing_, this);
+}
 
 // --- keeping the loop
 

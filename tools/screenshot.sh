@@ -5,7 +5,7 @@
 #
 #   tools/screenshot.sh OUT.png [DIALOG] [PRESET]
 #
-# DIALOG: FEN_CONFIG, FEN_NOM, FEN_NOMBRE, QUES_TIME, FEN_BOUCLE or MENU (default: none,
+# DIALOG: FEN_CONFIG, FEN_NOM, FEN_NOMBRE, QUES_TIME, FEN_BOUCLE, FEN_FILTRE, FEN_GRAPH or MENU (default: none,
 # the main window alone). PRESET: the build to use (default release).
 # The scratch directory gets a configuration naming no composition, and the
 # demo composition when DEMO=1.

@@ -1,12 +1,13 @@
 #include "platform/qt/dialog_builder.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFrame>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -24,6 +25,33 @@ class ManualRadioButton : public QRadioButton {
 
  protected:
   void nextCheckState() override {}
+};
+
+// A group box as the old dialogs drew it: a thin frame whose caption breaks
+// its top line. It fills nothing, so the dialog's own colour shows through,
+// and it never takes a click from the controls it surrounds.
+class GroupFrame : public QWidget {
+ public:
+  GroupFrame(const QString& title, QWidget* parent) : QWidget(parent), title_(title) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QFontMetrics metrics = fontMetrics();
+    const int top = metrics.height() / 2;
+    p.setPen(QColor(128, 128, 128));
+    p.drawRect(0, top, width() - 1, height() - 1 - top);
+    if (title_.isEmpty()) return;
+    const QRect caption(6, 0, std::min(metrics.horizontalAdvance(title_) + 4, width() - 12), metrics.height());
+    p.fillRect(caption, palette().window());
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(caption, Qt::AlignCenter, title_);
+  }
+
+ private:
+  QString title_;
 };
 
 Qt::Alignment alignmentOf(unsigned style) {
@@ -60,11 +88,8 @@ QWidget* makeStatic(const ControlTemplate& c, QWidget* parent) {
       rect->setPalette(palette);
       return rect;
     }
-    case ControlKind::GroupBox: {
-      auto* box = new QGroupBox(QString::fromUtf8(c.text.c_str()), parent);
-      box->setAttribute(Qt::WA_TransparentForMouseEvents);
-      return box;
-    }
+    case ControlKind::GroupBox:
+      return new GroupFrame(QString::fromUtf8(c.text.c_str()), parent);
     default: {
       auto* label = new QLabel(QString::fromUtf8(c.text.c_str()), parent);
       label->setAlignment(alignmentOf(c.style) | Qt::AlignTop);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -511,7 +512,20 @@ TEST_F(CompositionFileTest, DamagedValuesAreBroughtIntoRange) {
 }
 
 TEST_F(CompositionFileTest, LoopAndTrackFieldsComeInTheEditorsRanges) {
-  using Edit = void (*)(LoopRecord&);
+  using Edit = std::function<void(LoopRecord&)>;
+  const auto range = [](int16_t low, int16_t high) -> Edit {
+    return [=](LoopRecord& l) {
+      l.lowValue = low;
+      l.highValue = high;
+    };
+  };
+  const auto control = [](Edit more) -> Edit {
+    return [=](LoopRecord& l) {
+      l.valueKind = kControl;
+      more(l);
+    };
+  };
+  const Edit unchanged = [](LoopRecord&) {};
   struct Case {
     const char* what;
     Edit damage;
@@ -520,58 +534,25 @@ TEST_F(CompositionFileTest, LoopAndTrackFieldsComeInTheEditorsRanges) {
   const Case cases[] = {
       {"channel 100", [](LoopRecord& l) { l.channel = 100; }, [](LoopRecord& l) { l.channel = 15; }},
       {"channel 16", [](LoopRecord& l) { l.channel = 16; }, [](LoopRecord& l) { l.channel = 15; }},
-      {"channel -1", [](LoopRecord& l) { l.channel = -1; }, [](LoopRecord& l) { l.channel = 0; }},
+      {"channel -1", [](LoopRecord& l) { l.channel = -1; }, unchanged},
       {"program 128", [](LoopRecord& l) { l.program = 128; }, [](LoopRecord& l) { l.program = 127; }},
-      {"program -5", [](LoopRecord& l) { l.program = -5; }, [](LoopRecord&) {}},
+      {"program -5", [](LoopRecord& l) { l.program = -5; }, unchanged},
       {"controller 96", [](LoopRecord& l) { l.controller = 96; }, [](LoopRecord& l) { l.controller = 95; }},
-      {"controller -32768", [](LoopRecord& l) { l.controller = -32768; }, [](LoopRecord&) {}},
-      {"kind 7 is Control", [](LoopRecord& l) { l.valueKind = 7; }, [](LoopRecord& l) { l.valueKind = kControl; }},
-      {"kind -1 is Control", [](LoopRecord& l) { l.valueKind = -1; },
-       [](LoopRecord& l) { l.valueKind = kControl; }},
-      {"notes range above 127",
-       [](LoopRecord& l) {
-         l.lowValue = 200;
-         l.highValue = 300;
-       },
-       [](LoopRecord& l) {
-         l.lowValue = 126;
-         l.highValue = 127;
-       }},
-      {"range reversed",
-       [](LoopRecord& l) {
-         l.lowValue = 60;
-         l.highValue = 50;
-       },
-       [](LoopRecord& l) {
-         l.lowValue = 50;
-         l.highValue = 60;
-       }},
-      {"range empty",
-       [](LoopRecord& l) {
-         l.lowValue = -9;
-         l.highValue = -3;
-       },
-       [](LoopRecord& l) {
-         l.lowValue = 0;
-         l.highValue = 1;
-       }},
-      {"control range kept to 32767",
-       [](LoopRecord& l) {
-         l.valueKind = kControl;
-         l.lowValue = 1000;
-         l.highValue = 32767;
-         l.randomSpace = 32767;
-       },
-       [](LoopRecord& l) {
-         l.valueKind = kControl;
-         l.lowValue = 1000;
-         l.highValue = 32767;
-         l.randomSpace = 32767;
-       }},
+      {"controller -32768", [](LoopRecord& l) { l.controller = -32768; }, unchanged},
+      {"kind 7 is Control", [](LoopRecord& l) { l.valueKind = 7; }, control(unchanged)},
+      {"kind -1 is Control", [](LoopRecord& l) { l.valueKind = -1; }, control(unchanged)},
+      {"notes range above 127", range(200, 300), range(126, 127)},
+      {"range reversed", range(60, 50), range(50, 60)},
+      {"range empty", range(-9, -3), range(0, 1)},
+      {"range of one value", range(127, 127), range(126, 127)},
+      {"control range kept to 32767", control(range(1000, 32767)), control(range(1000, 32767))},
+      {"control range below 0", control(range(-1, -32768)), control(range(0, 1))},
       {"notes random space 500", [](LoopRecord& l) { l.randomSpace = 500; },
        [](LoopRecord& l) { l.randomSpace = 127; }},
-      {"random space -1", [](LoopRecord& l) { l.randomSpace = -1; }, [](LoopRecord&) {}},
-      {"random time -10", [](LoopRecord& l) { l.randomTime = -10; }, [](LoopRecord&) {}},
+      {"control random space kept", control([](LoopRecord& l) { l.randomSpace = 32767; }),
+       control([](LoopRecord& l) { l.randomSpace = 32767; })},
+      {"random space -1", [](LoopRecord& l) { l.randomSpace = -1; }, unchanged},
+      {"random time -10", [](LoopRecord& l) { l.randomTime = -10; }, unchanged},
       {"unit times 0 and -7",
        [](LoopRecord& l) {
          l.unitTimeStart = 0;

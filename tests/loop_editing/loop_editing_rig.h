@@ -9,9 +9,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 
 #include "loop_editing/loop_editing.h"
 #include "platform/qt/dialog_host.h"
+#include "platform/qt/template_dialog.h"
 #include "tests/support/library_buttons.h"
 #include "tests/support/playback_rig.h"
 
@@ -38,6 +41,14 @@ class StoppingClock : public OfflineClock {
   std::function<void(int64_t)> onWait_;
   bool posted_ = false;
 };
+
+inline QLineEdit* edit(TemplateDialog& d, int id) { return static_cast<QLineEdit*>(d.control(id)); }
+
+// Replaces a field's text by typing, as the user does (the field's limit holds).
+inline void type(TemplateDialog& d, int id, const char* text) {
+  edit(d, id)->clear();
+  QTest::keyClicks(edit(d, id), text);
+}
 
 struct LoopEditingRig : PlaybackRig {
   DialogHost host{nullptr, libraryButtons(), shell};

@@ -17,13 +17,9 @@ namespace {
 
 using testing::whenDialogOpens;
 
-QLineEdit* edit(TemplateDialog& d, int id) { return static_cast<QLineEdit*>(d.control(id)); }
+using testing::edit;
+using testing::type;
 QString formulaLine(TemplateDialog& d) { return static_cast<QLabel*>(d.control(127))->text(); }
-
-void type(TemplateDialog& d, int id, const char* text) {
-  edit(d, id)->clear();
-  QTest::keyClicks(edit(d, id), text);
-}
 
 class LoopEditor : public ::testing::Test {
  protected:
