@@ -4,12 +4,16 @@
 #include <QVBoxLayout>
 
 #include "app/t_main.h"
+#include "platform/qt/dialog_frame.h"
 
 namespace sonavine {
 
 MainFrame::MainFrame(DialogHost& host, CompositionModel& model, MainServices& services)
     : client_(*new TMain(host, model, services)) {
-  setWindowTitle(QString());
+  // A small frame with a close box: no title, nothing to minimise or
+  // maximise; the program shows it maximised itself.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(shownCaption(QString()));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(&client_);

@@ -6,7 +6,6 @@
 #include "app/main_frame.h"
 #include "app/placing.h"
 #include "app/t_princ.h"
-#include "app/screenshot_hook.h"
 #include "app/t_main.h"
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
@@ -115,7 +114,6 @@ TMain& SonavineApp::mainWindow() { return parts_->frame->client(); }
 
 int SonavineApp::run() {
   start();
-  ScreenshotHook hook(parts_->host, parts_->model, mainWindow(), parts_->loopEditing);
   return QApplication::exec();
 }
 

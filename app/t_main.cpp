@@ -48,15 +48,25 @@ void TMain::buildMenu() {
     action->setData(item.id);
     if (item.id == kCmdInternalOutput || item.id == kCmdMidiOutput) action->setCheckable(true);
     const int id = item.id;
-    // A checkable item toggles itself; the output layer decides the marks.
-    connect(action, &QAction::triggered, this, [this, id] { EvCommand(id, 0); });
+    connect(action, &QAction::triggered, this, [this, id] {
+      // A checkable item has just toggled its own mark; only the output
+      // layer sets the marks, so the click's toggle is taken back first.
+      showOutputMarks();
+      EvCommand(id, 0);
+    });
   }
 }
 
 void TMain::checkOutputs(bool internalChecked, bool portChecked) {
+  internalChecked_ = internalChecked;
+  portChecked_ = portChecked;
+  showOutputMarks();
+}
+
+void TMain::showOutputMarks() {
   for (QAction* action : mainMenu_.actions()) {
-    if (action->data().toInt() == kCmdInternalOutput) action->setChecked(internalChecked);
-    if (action->data().toInt() == kCmdMidiOutput) action->setChecked(portChecked);
+    if (action->data().toInt() == kCmdInternalOutput) action->setChecked(internalChecked_);
+    if (action->data().toInt() == kCmdMidiOutput) action->setChecked(portChecked_);
   }
 }
 

@@ -60,6 +60,7 @@ class TMain : public QWidget {
 
  private:
   void buildMenu();
+  void showOutputMarks();
   void createToolbar();
   void synchroniseTracks();
   void cancelPlacingIfAny();
@@ -72,6 +73,8 @@ class TMain : public QWidget {
   QCursor moveCursor_;
   QPointer<QWidget> menuButton_;
   int timerId_ = 0;
+  bool internalChecked_ = false;
+  bool portChecked_ = false;
   bool refreshPending_ = true;
   bool closeConfirmed_ = false;
 };

@@ -33,9 +33,13 @@ std::string askCompositionFileName(QWidget* parent, const char* currentPath, boo
   const QString filter = QStringLiteral("Compositions (*.SON *.son)");
   const QString chosen = save ? QFileDialog::getSaveFileName(parent, QStringLiteral("Save a Composition"), proposed, filter)
                               : QFileDialog::getOpenFileName(parent, QStringLiteral("Load a Composition"), proposed, filter);
+  return compositionPathFor(chosen);
+}
+
+// A file of the current directory goes by its relative name, so that it
+// fits the 77 characters of a composition path.
+std::string compositionPathFor(const QString& chosen) {
   if (chosen.isEmpty()) return {};
-  // A file of the current directory goes by its relative name, so that it
-  // fits the 77 characters of a composition path.
   const QString relative = QDir::current().relativeFilePath(chosen);
   return (relative.startsWith(QStringLiteral("..")) ? chosen : relative).toStdString();
 }
@@ -126,10 +130,8 @@ void TPrinc::creationOfLoops() {
   pumpMessages();
   if (result == kIdNewLoop) {
     model_.newLoop();
-    int16_t free = -1;
-    for (int slot = 0; slot < kSlots && free == -1; ++slot)
-      if (!model_.slots[slot].loop) free = static_cast<int16_t>(slot);
-    if (free == -1) {
+    const int16_t free = static_cast<int16_t>(model_.firstFreeSlot());
+    if (free < 0) {
       host_.shell.message({"The maximum number of loops for each composition is 99.", kAppTitle,
                            MessageIcon::Information, MessageButtons::Ok, MessageOwner::Dialog});
       return;

@@ -81,5 +81,6 @@ class TPrinc : public QWidget {
 // current composition proposed; a file inside the current directory comes
 // back as its relative path.
 std::string askCompositionFileName(QWidget* parent, const char* currentPath, bool save);
+std::string compositionPathFor(const QString& chosen);
 
 }  // namespace sonavine

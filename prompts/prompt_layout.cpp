@@ -4,19 +4,23 @@
 
 #include <QWidget>
 
+#include "platform/qt/dialog_frame.h"
+
 namespace sonavine {
 
 namespace {
 
-int promptWidth(int wanted) { return std::max(std::min(wanted, 640), 150); }
+int promptWidth(int wanted, int captionWidth) {
+  return std::max(std::max(std::min(wanted, 640), 150), captionWidth);
+}
 
 int textWidthOf(int characters) { return 8 * characters + 40; }
 
 }  // namespace
 
-PromptLayout namePromptLayout(int captionLength, int maxLen) {
+PromptLayout namePromptLayout(int captionLength, int maxLen, int captionWidth) {
   const int fieldWidth = textWidthOf(maxLen + 1);
-  const int width = promptWidth(std::max(textWidthOf(captionLength), fieldWidth));
+  const int width = promptWidth(std::max(textWidthOf(captionLength), fieldWidth), captionWidth);
   PromptLayout l;
   l.frame = QRect(320 - width / 2, 220, width, 107);
   l.band = QRect(4, 4, width - 18, 27);
@@ -26,9 +30,9 @@ PromptLayout namePromptLayout(int captionLength, int maxLen) {
   return l;
 }
 
-PromptLayout numberPromptLayout(int captionLength, int digits) {
+PromptLayout numberPromptLayout(int captionLength, int digits, int captionWidth) {
   const int fieldWidth = textWidthOf(digits + 1);
-  const int width = promptWidth(std::max(textWidthOf(captionLength), fieldWidth + 18));
+  const int width = promptWidth(std::max(textWidthOf(captionLength), fieldWidth + 18), captionWidth);
   const int x0 = (width - 18) / 2 - fieldWidth / 2 + 10;
   PromptLayout l;
   l.frame = QRect(320 - width / 2, 220, width, 117);
@@ -38,6 +42,10 @@ PromptLayout numberPromptLayout(int captionLength, int digits) {
   l.ok = QRect(4, 46, 64, 40);
   l.cancel = QRect(width - 78, 46, 64, 40);
   return l;
+}
+
+int promptCaptionWidth(const QWidget& window, const QString& caption) {
+  return captionClientWidth(caption, window.devicePixelRatioF()) + 2 * kPromptFrameBorder;
 }
 
 void placePromptFrame(QWidget& window, const QRect& frame) {

@@ -5,6 +5,7 @@
 // in the window's client area.
 
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
@@ -19,8 +20,14 @@ struct PromptLayout {
   QRect cancel;
 };
 
-PromptLayout namePromptLayout(int captionLength, int maxLen);
-PromptLayout numberPromptLayout(int captionLength, int digits);
+// captionWidth: the frame width the window manager needs to show the
+// caption whole; a prompt narrower than that is widened to it, and its
+// controls are placed for the wider window.
+PromptLayout namePromptLayout(int captionLength, int maxLen, int captionWidth = 0);
+PromptLayout numberPromptLayout(int captionLength, int digits, int captionWidth = 0);
+
+// The captionWidth of a prompt window showing its caption.
+int promptCaptionWidth(const QWidget& window, const QString& caption);
 
 // Places a prompt window by its frame rectangle. The layout was drawn for a
 // dialog frame of 4 pixels and a 19-pixel caption, so that is what the

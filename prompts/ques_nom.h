@@ -23,8 +23,10 @@ class TQuesnom : public TemplateDialog {
   int maxLen_;
 };
 
-// Shows the buffer's text for editing. True on OK (the buffer then holds the
-// entered text, at most maxLen characters); false on Cancel, buffer unchanged.
+// Shows the buffer's text (code page 1252, as names are stored) for
+// editing. True on OK: the buffer then holds the entered text, at most maxLen
+// characters, each the code page lacks as '?'. False on Cancel, the buffer
+// unchanged.
 bool QuesNom(DialogHost& host, char* buffer, const char* caption, int maxLen);
 
 }  // namespace sonavine

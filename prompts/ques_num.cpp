@@ -8,6 +8,7 @@
 
 #include "platform/qt/decimal_text.h"
 #include "engine/shell.h"
+#include "platform/qt/dialog_frame.h"
 #include "prompts/prompt_layout.h"
 #include "prompts/run_prompt.h"
 #include "prompts/t_edit_nombre.h"
@@ -43,9 +44,9 @@ QScrollBar* TQuesnum::spinControl() const { return static_cast<QScrollBar*>(cont
 int64_t TQuesnum::fieldNumber() const { return readDecimal(field()->text().toStdString(), digits_); }
 
 void TQuesnum::SetupWindow() {
-  const PromptLayout l = numberPromptLayout(static_cast<int>(caption_.size()), digits_);
+  const PromptLayout l = numberPromptLayout(static_cast<int>(caption_.size()), digits_, promptCaptionWidth(*this, caption_));
   placePromptFrame(*this, l.frame);
-  setWindowTitle(caption_);
+  setWindowTitle(shownCaption(caption_));
   field()->setGeometry(l.field);
   control(101)->setGeometry(l.band);
   spinControl()->setGeometry(l.spin);

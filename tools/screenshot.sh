@@ -1,25 +1,82 @@
 #!/usr/bin/env bash
 # Takes a picture of the desktop program as a user sees it: starts the built
-# program under Xvfb in a scratch directory, optionally opens one dialog, and
-# writes a PNG of the whole screen.
+# program on a private X server (Xvfb) with openbox in its stock
+# configuration, in a scratch directory, opens one dialog the way a user
+# would (the MENU button and the keyboard), and writes a PNG of the screen.
 #
 #   tools/screenshot.sh OUT.png [DIALOG] [PRESET]
 #
-# DIALOG: FEN_CONFIG, FEN_NOM, FEN_NOMBRE, QUES_TIME, FEN_BOUCLE, FEN_FILTRE, FEN_GRAPH or MENU (default: none,
-# the main window alone). PRESET: the build to use (default release).
-# The scratch directory gets a configuration naming no composition, and the
-# demo composition when DEMO=1.
+# DIALOG: a name from the table below (default: none, the main window
+# alone). PRESET: the build to use (default release). SCALE=2 takes the
+# picture at twice the scale (QT_SCALE_FACTOR). DEMO=1 starts on the demo
+# composition; otherwise the configuration names none.
 set -euo pipefail
+
+# How to open each dialog, as steps run once the main window shows:
+#   menu [N]        open the command menu with the MENU button; choose item N
+#   click main X Y  click at (X, Y) of the main window's client area
+#   click X Y       click at (X, Y) of the window that has the focus
+#   tap X Y         the same, for a click that opens or closes no window
+#   key KEY...      press keys in the window that has the focus
+#   type TEXT       type text there
+#   preview ARGS    no window of the program opens it yet: the test-only
+#                   prompt_preview program shows it (see its usage)
+# Positions are in pixels at scale 1; a click or key waits for the focus to
+# move to another window (a dialog opens or closes), a tap does not. Steps are separated by
+# ";". Add a dialog by adding its line.
+declare -A dialogs=(
+  [FEN_PRINC]=""  # the toolbar and the composition window: the main window
+  [FEN_COMPO]=""
+  [MENU]="menu"
+  [QUIT]="menu 1"
+  [FEN_CONFIG]="menu 6"
+  [FEN_NOMBRE]="menu 7"
+  [FEN_NOMBRE_ON_TRACK]="menu 7; key Return"
+  [FEN_NOMBRE_RANGE]="menu 7; type 99; key Return"
+  [QUES_TIME]="menu 7; key Return; key Return"
+  [FEN_GESTION]="click main 139 27"
+  [FEN_BOUCLE]="click main 139 27; click 270 54"
+  [KEEP_LOOP]="click main 139 27; click 270 54; key Return"
+  [FEN_NOM]="click main 139 27; click 270 54; key Return; key Return"
+  [FEN_FILTRE]="click main 139 27; click 270 54; click 376 284"
+  [FEN_GRAPH]="click main 139 27; click 270 54; tap 190 153; click 328 368"
+  [FEN_NOM_CONTROLLER]="preview name 'Name ? (no name = delete)' 19"
+)
+
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:?usage: screenshot.sh OUT.png [DIALOG] [PRESET]}")"
 dialog="${2:-}"
 preset="${3:-release}"
+scale="${SCALE:-1}"
 bin="$root/build/$preset/bin/quivelda"
+steps=""
+if [[ -n "$dialog" ]]; then
+  [[ -v "dialogs[$dialog]" ]] || { echo "unknown dialog $dialog; known: ${!dialogs[*]}" >&2; exit 1; }
+  steps="${dialogs[$dialog]}"
+fi
+[[ "$steps" == preview* ]] && bin="$root/build/$preset/bin/prompt_preview"
 [[ -x "$bin" ]] || { echo "no program at $bin; build the $preset preset first" >&2; exit 1; }
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/runtime"
+pids=()
+cleanup() {
+  # The program first, the X server last.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -m 700 "$work/runtime" "$work/config"
+
+# Polls a command every tenth of a second for at most 10 s.
+poll() {
+  for _ in $(seq 100); do
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  echo "timed out: $1" >&2
+  return 1
+}
 
 # A complete configuration: internal output, no remembered composition (or
 # the demo), every controller without a default.
@@ -33,39 +90,84 @@ open(sys.argv[1], "wb").write(data)
 PY
 [[ "${DEMO:-0}" == 1 ]] && cp "$root/demo/CPPP1.SON" "$work/"
 
-# The program's windows carry a close box only; tell the window manager to
-# draw no other buttons, so that narrow prompts keep room for their captions.
-cat > "$work/openbox.xml" <<'XML'
-<?xml version="1.0"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <theme><name>Clearlooks</name><titleLayout>NLC</titleLayout></theme>
-</openbox_config>
-XML
-
+# The server picks a free display itself and names it once it is ready, so
+# that pictures taken side by side never share a server. The screen is
+# 1024 x 768 at the program's scale.
+Xvfb -displayfd 3 -screen 0 $((1024 * scale))x$((768 * scale))x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+poll "[[ -s '$work/display' ]]"
+export DISPLAY=":$(head -n1 "$work/display")"
 cd "$work"
-export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
-export SONAVINE_SCREENSHOT_DIALOG="$dialog"
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  openbox --config-file "$PWD/openbox.xml" >/dev/null 2>&1 & wm=$!
-  "$1" & program=$!
-  # Start-up may speak first (no sound device here, a missing composition):
-  # answer those boxes with Enter until the maximised main window shows.
-  for _ in $(seq 600); do
-    for box in $(xdotool search --onlyvisible --name "^(Sonavine Shareware 1.41|.*[.]SON)$" 2>/dev/null); do
-      xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
-    done
-    shown=no
-    for w in $(xdotool search --onlyvisible --class quivelda 2>/dev/null); do
-      width=$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-      [[ -n "$width" && "$width" -ge 900 ]] && shown=yes
-    done
-    [[ $shown == yes ]] && break
-    sleep 0.1
+# XDG_CONFIG_HOME keeps openbox on the configuration it is installed with.
+export XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale"
+openbox >/dev/null 2>&1 &
+pids+=($!)
+poll "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window"
+
+shoot() {
+  sleep 0.5  # the last window paints
+  import -window root "$out"
+  echo "$out"
+}
+
+if [[ "$steps" == preview* ]]; then
+  eval "set -- ${steps#preview}"
+  "$bin" "$@" &
+  pids+=($!)
+  poll "xdotool search --onlyvisible --class Sonavine >/dev/null 2>&1"
+  shoot
+  exit 0
+fi
+
+"$bin" &
+pids+=($!)
+# Start-up may speak first (no sound device here, a missing composition):
+# answer those boxes with Enter until the maximised main window shows.
+main=""
+mainShown() {
+  local box w width
+  for box in $(xdotool search --onlyvisible --name "^(Sonavine Shareware 1.41|.*[.]SON)$" 2>/dev/null); do
+    xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
   done
-  # Time for the named dialog to open and paint.
-  sleep 3
-  import -window root "$2"
-  kill "$program" "$wm" 2>/dev/null || true
-  wait 2>/dev/null || true
-' screenshot "$bin" "$out"
-echo "$out"
+  for w in $(xdotool search --onlyvisible --class Sonavine 2>/dev/null); do
+    width=$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p" || true)
+    [[ -n "$width" && "$width" -ge 900 ]] && main=$w && return 0
+  done
+  return 1
+}
+poll mainShown
+
+active() { xdotool getactivewindow 2>/dev/null || true; }
+# Waits until the window with the focus is no longer the given one: a dialog
+# opened or closed.
+focusLeaves() { poll "[[ \"\$(active)\" != '$1' ]]"; }
+
+IFS=";" read -ra list <<< "$steps"
+for step in "${list[@]}"; do
+  eval "set -- $step"
+  [[ $# -eq 0 ]] && continue
+  before=$(active)
+  case "$1" in
+    menu)
+      # The toolbar's MENU button, at the main window's top-left corner.
+      xdotool mousemove --window "$main" $((47 * scale)) $((27 * scale)) click 1
+      sleep 0.3
+      if [[ $# -gt 1 ]]; then
+        for _ in $(seq "$2"); do xdotool key Down; done
+        xdotool key Return
+        focusLeaves "$before"
+      fi
+      ;;
+    click)
+      target=$before
+      [[ "$2" == main ]] && { target=$main; shift; }
+      xdotool mousemove --window "$target" $(($2 * scale)) $(($3 * scale)) click 1
+      focusLeaves "$before"
+      ;;
+    tap) xdotool mousemove --window "$before" $(($2 * scale)) $(($3 * scale)) click 1; sleep 0.2 ;;
+    key) shift; xdotool key "$@"; focusLeaves "$before" ;;
+    type) xdotool type "$2" ;;
+    *) echo "unknown step: $step" >&2; exit 1 ;;
+  esac
+done
+shoot

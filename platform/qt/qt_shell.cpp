@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGridLayout>
 #include <QMessageBox>
+
+#include "platform/qt/dialog_frame.h"
 
 namespace sonavine {
 
@@ -38,15 +41,28 @@ MessageAnswer fromQt(int button) {
   }
 }
 
+// The box fits itself to its layout whenever it is shown: a spacer as wide
+// as the caption needs keeps it from getting narrower.
+void holdWidthForCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  const QMargins margins = grid->contentsMargins();
+  const int wanted = captionClientWidth(box.windowTitle(), box.devicePixelRatioF()) - margins.left() - margins.right();
+  grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 }  // namespace
 
 MessageAnswer QtShell::message(const Message& m) {
   // A box without owner blocks the whole program (task-modal); otherwise it
   // belongs to the window in front, which is the dialog when one is running.
   QWidget* owner = m.owner == MessageOwner::None ? nullptr : QApplication::activeWindow();
-  QMessageBox box(toQt(m.icon), QString::fromUtf8(m.caption.c_str()),
+  QMessageBox box(toQt(m.icon), shownCaption(QString::fromUtf8(m.caption.c_str())),
                   QString::fromUtf8(m.text.c_str()), toQt(m.buttons), owner);
   box.setWindowModality(Qt::ApplicationModal);
+  box.setWindowFlags(dialogWindowFlags(true));
+  holdWidthForCaption(box);
   // Escape answers the box's "no" button, as the original boxes did.
   if (m.buttons == MessageButtons::OkCancel || m.buttons == MessageButtons::YesNoCancel)
     box.setEscapeButton(QMessageBox::Cancel);

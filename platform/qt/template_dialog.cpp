@@ -1,5 +1,7 @@
 #include "platform/qt/template_dialog.h"
 
+#include "platform/qt/dialog_frame.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -22,13 +24,8 @@ QFont dialogSystemFont() {
 
 TemplateDialog::TemplateDialog(DialogHost& h, const DialogTemplate& t, const std::map<int, ControlMaker>& makers)
     : QDialog(h.mainWindow), host(h), template_(t) {
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
-  if (t.style & kTitleBar)
-    flags |= Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-  else
-    flags |= Qt::FramelessWindowHint;
-  setWindowFlags(flags);
-  setWindowTitle(QString::fromUtf8(t.caption.c_str()));
+  setWindowFlags(dialogWindowFlags(t.style & kTitleBar));
+  setWindowTitle(shownCaption(QString::fromUtf8(t.caption.c_str())));
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, kDialogFace);
   palette.setColor(QPalette::Button, kDialogFace);
@@ -54,6 +51,7 @@ void TemplateDialog::Create() {
   setFixedSize(rect.size());
   move(origin + rect.topLeft());
   SetupWindow();
+  if (template_.style & kTitleBar) widenForCaption(*this);
 }
 
 int TemplateDialog::Execute() {

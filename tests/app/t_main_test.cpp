@@ -1,5 +1,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTest>
 #include <QThread>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -7,10 +8,12 @@
 #include "app/main_frame.h"
 #include "app/t_main.h"
 #include "engine/composition_model.h"
+#include "engine/midi_output.h"
 #include "engine/program_file.h"
 #include "prompts/ques_num.h"
 #include "prompts/ques_time.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/recording_output.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/library_buttons.h"
 
@@ -105,6 +108,14 @@ TEST_F(MainWindow, MenuHoldsTheSevenCommandsInOrder) {
   EXPECT_EQ(main().palette().color(QPalette::Window), QColor(0, 0, 128));
 }
 
+TEST_F(MainWindow, TheFrameHasNoTitleAndOnlyACloseBox) {
+  const Qt::WindowFlags flags = frame.windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(frame.windowTitle().trimmed().isEmpty());
+  EXPECT_TRUE(frame.isWindow());
+}
+
 TEST_F(MainWindow, StartUpRunsInItsOrder) {
   model.slots[3].loop = std::make_unique<LoopRecord>();
   services.rememberedPath = "SONG.SON";
@@ -192,6 +203,109 @@ TEST_F(MainWindow, EachServiceCommandReachesItsService) {
     services.steps.clear();
     main().EvCommand(c.id, 0);
     EXPECT_EQ(services.steps, std::vector<std::string>{c.service});
+  }
+}
+
+// The outputs as the program has them: the real output layer over test
+// devices, its marks on the real menu.
+class OutputServices : public ScriptedServices {
+ public:
+  OutputServices(CompositionModel& model, Shell& shell, std::vector<testing::TestDeviceSetup> devices,
+                 int16_t remembered)
+      : ScriptedServices(model), model_(model), list(std::move(devices)), output(model, shell, list, nullptr),
+        remembered_(remembered) {}
+
+  void findOutputs() override { output.findOutputs(); }
+  void readConfiguration() override { model_.outputChoice = remembered_; }
+  bool outputPresent() override { return output.midiPortPresent || output.synthPresent; }
+  void openRememberedOutput() override { output.openRememberedOutput(); }
+  void selectInternalOutput() override { output.selectInternalOutput(); }
+  void selectMidiPort() override { output.selectMidiPort(); }
+
+ private:
+  CompositionModel& model_;
+
+ public:
+  testing::RecordingOutputList list;
+  MidiOutput output;
+
+ private:
+  int16_t remembered_;
+};
+
+// Pops the menu up under the MENU button and clicks the item with the mouse.
+void clickMenuItem(TMain& main, int id) {
+  main.showMainMenu();
+  QMenu& menu = main.mainMenu();
+  for (QAction* action : menu.actions()) {
+    if (action->data().toInt() != id) continue;
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+    return;
+  }
+}
+
+// "I": Internal Output alone checked, "M": MIDI Output alone, "-": neither.
+std::string outputMarks(TMain& main) {
+  bool internal = false, port = false;
+  for (QAction* action : main.mainMenu().actions()) {
+    if (action->data().toInt() == kCmdInternalOutput) internal = action->isChecked();
+    if (action->data().toInt() == kCmdMidiOutput) port = action->isChecked();
+  }
+  return internal && port ? "both" : internal ? "I" : port ? "M" : "-";
+}
+
+TEST(OutputMenu, TheCheckMarksFollowTheOutputThroughAnyClicks) {
+  using testing::RecordingOutputList;
+  testing::TestDeviceSetup brokenPort = RecordingOutputList::port();
+  brokenPort.failOpen = true;
+  const struct {
+    const char* name;
+    std::vector<testing::TestDeviceSetup> devices;
+    int16_t remembered;
+    std::vector<int> clicks;
+    std::vector<std::string> marks;  // at start-up, then after each click
+  } cases[] = {
+      {"re-choosing the current output keeps its mark",
+       {RecordingOutputList::port(), RecordingOutputList::synth()},
+       0,
+       {kCmdInternalOutput, kCmdInternalOutput, kCmdMidiOutput, kCmdMidiOutput, kCmdInternalOutput, kCmdMidiOutput},
+       {"I", "I", "I", "M", "M", "I", "M"}},
+      {"starting on the MIDI port",
+       {RecordingOutputList::synth(), RecordingOutputList::port()},
+       1,
+       {kCmdMidiOutput, kCmdInternalOutput, kCmdInternalOutput},
+       {"M", "M", "I", "I"}},
+      {"a port that fails falls back to the synthesiser",
+       {brokenPort, RecordingOutputList::synth()},
+       0,
+       {kCmdMidiOutput, kCmdMidiOutput, kCmdInternalOutput},
+       {"I", "I", "I", "I"}},
+      {"without any device the marks stay off until a switch is tried",
+       {},
+       0,
+       {kCmdInternalOutput, kCmdMidiOutput, kCmdMidiOutput},
+       {"-", "-", "I", "I"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::RecordingShell shell;
+    ProgramFile file;
+    CompositionModel model{shell, file};
+    DialogHost host{nullptr, testing::libraryButtons(), shell};
+    OutputServices services(model, shell, c.devices, c.remembered);
+    MainFrame frame{host, model, services};
+    TMain& main = frame.client();
+    host.mainWindow = &main;
+    services.output.checkMenu = [&main](bool internal, bool port) { main.checkOutputs(internal, port); };
+    main.SetupWindow();
+    frame.show();
+    std::vector<std::string> marks = {outputMarks(main)};
+    for (int id : c.clicks) {
+      clickMenuItem(main, id);
+      marks.push_back(outputMarks(main));
+    }
+    EXPECT_EQ(marks, c.marks);
+    EXPECT_FALSE(main.mainMenu().isVisible());
   }
 }
 

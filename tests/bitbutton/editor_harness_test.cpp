@@ -284,7 +284,10 @@ TEST(EditorHarness, StyleDialogShowsItsTextsAndGivesTheFocusBack) {
   EXPECT_EQ(session.list->style(&editorWindow, &record, textToId, idToText), 0);
   EXPECT_EQ(labels, (QStringList{"1 à 99 = Boutons Bitmaps", "100 à 199 = Leds Rouges", "ID du contrôle :",
                                  "Texte du contrôle :"}));
-  EXPECT_EQ(size, QSize(190, 180));  // 95 x 90 dialog units of the system font
+  // 95 x 90 dialog units of the system font, wider where the window
+  // manager's title bar would cut the caption.
+  EXPECT_GE(size.width(), 190);
+  EXPECT_EQ(size.height(), 180);
   EXPECT_EQ(textShown, QString(94, QLatin1Char('y')));
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == inspector; }))
       << "the focus goes back to the editor's own field";

@@ -1,9 +1,11 @@
 #include <cstring>
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "platform/qt/dialog_frame.h"
 #include "prompts/prompt_layout.h"
 #include "prompts/ques_nom.h"
 #include "tests/support/qt_app.h"
@@ -16,21 +18,26 @@ namespace {
 using testing::whenDialogOpens;
 
 struct NameLayoutCase {
-  int captionLength, maxLen;
+  int captionLength, maxLen, captionWidth;
   int x, width, fieldX, fieldWidth;
 };
 
 TEST(NamePromptLayout, WidthFollowsCaptionOrFieldWithinLimits) {
   const NameLayoutCase cases[] = {
-      {16, 8, 236, 168, 38, 83},   // "Name of the loop"
-      {25, 19, 200, 240, 30, 171},  // "Name ? (no name = delete)"
-      {5, 19, 220, 200, 10, 171},   // the field decides
-      {76, 8, 0, 640, 274, 83},     // a long caption stops at 640
-      {1, 1, 245, 150, 57, 27},     // and a short one still gives 150
+      {16, 8, 0, 236, 168, 38, 83},    // "Name of the loop"
+      {25, 19, 0, 200, 240, 30, 171},  // "Name ? (no name = delete)"
+      {5, 19, 0, 220, 200, 10, 171},   // the field decides
+      {76, 8, 0, 0, 640, 274, 83},     // a long caption stops at 640
+      {1, 1, 0, 245, 150, 57, 27},     // and a short one still gives 150
+      // Where the title bar needs more, the window widens and the controls
+      // are placed for the wider window.
+      {16, 8, 227, 207, 227, 67, 83},
+      {16, 8, 100, 236, 168, 38, 83},  // a need below the width changes nothing
+      {76, 8, 700, -30, 700, 304, 83},
   };
   for (const NameLayoutCase& c : cases) {
-    SCOPED_TRACE(c.captionLength);
-    const PromptLayout l = namePromptLayout(c.captionLength, c.maxLen);
+    SCOPED_TRACE(::testing::Message() << c.captionLength << " " << c.captionWidth);
+    const PromptLayout l = namePromptLayout(c.captionLength, c.maxLen, c.captionWidth);
     EXPECT_EQ(l.frame, QRect(c.x, 220, c.width, 107));
     EXPECT_EQ(l.field, QRect(c.fieldX, 6, c.fieldWidth, 23));
     EXPECT_EQ(l.band, QRect(4, 4, c.width - 18, 27));
@@ -50,11 +57,56 @@ TEST_F(NamePrompt, OpensWhereTheLayoutSaysWithTheBufferText) {
   TQuesnom dialog(host, buffer, "Name of the loop", 8);
   dialog.Create();
   EXPECT_EQ(dialog.windowTitle(), "Name of the loop");
-  EXPECT_EQ(dialog.pos(), QPoint(236, 220));
-  EXPECT_EQ(dialog.width() + 2 * kPromptFrameBorder, 168);
-  EXPECT_EQ(dialog.control(102)->geometry(), QRect(38, 6, 83, 23));
-  EXPECT_EQ(dialog.control(kIdCancel)->geometry(), QRect(90, 36, 64, 40));
+  const PromptLayout l = namePromptLayout(16, 8, promptCaptionWidth(dialog, "Name of the loop"));
+  EXPECT_EQ(dialog.pos(), l.frame.topLeft());
+  EXPECT_EQ(dialog.width() + 2 * kPromptFrameBorder, l.frame.width());
+  // The caption is whole under the window manager's title bar.
+  EXPECT_GE(dialog.width(), captionClientWidth("Name of the loop", dialog.devicePixelRatioF()));
+  EXPECT_EQ(dialog.control(102)->geometry(), l.field);
+  EXPECT_EQ(dialog.control(kIdCancel)->geometry(), l.cancel);
   EXPECT_EQ(static_cast<QLineEdit*>(dialog.control(102))->text(), "Loop");
+}
+
+// Types text as a keyboard layout would deliver it, any character at all
+// (QTest only knows the keys of an ASCII keyboard).
+void typeText(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+// Names are stored in code page 1252: what the page has survives both ways.
+TEST_F(NamePrompt, TextsTravelInCodePage1252) {
+  const struct {
+    const char* stored;   // the buffer on entry
+    const char* shown;    // what the field shows
+    const char* typed;    // what the user then types instead
+    const char* result;   // the buffer after OK
+  } cases[] = {
+      {"\x80uro", "€uro", "Prix 5€", "Prix 5\x80"},
+      {"No\xEBl", "Noël", "Œuvre™", "\x8Cuvre\x99"},
+      {"", "", "Łódź", "?\xF3" "d?"},  // what the page lacks becomes '?'
+      {"", "", "€€€€€€€€€", "\x80\x80\x80\x80\x80\x80\x80\x80"},  // maxLen counts characters
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    char buffer[9] = {};
+    std::strncpy(buffer, c.stored, 8);
+    QString shown;
+    whenDialogOpens([&shown, &c](TemplateDialog& d) {
+      auto* field = static_cast<QLineEdit*>(d.control(102));
+      shown = field->text();
+      field->clear();
+      typeText(field, QString::fromUtf8(c.typed));
+      d.EvCommand(kIdOk, 0);
+    });
+    EXPECT_TRUE(QuesNom(host, buffer, "Name of the loop", 8));
+    EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+    EXPECT_STREQ(buffer, c.result);
+  }
 }
 
 TEST_F(NamePrompt, OkReturnsTheTypedTextCutToMaxLen) {

@@ -26,6 +26,12 @@ TEST(NumberPromptLayout, FieldAndSpinAreCentredInTheBand) {
   // A one-letter caption: the field plus the arrows, at least 150.
   EXPECT_EQ(numberPromptLayout(1, 5).frame.width(), 150);
   EXPECT_EQ(numberPromptLayout(80, 5).frame.width(), 640);
+  // Widened for the title bar, the field and arrows stay centred.
+  const PromptLayout wide = numberPromptLayout(17, 2, 236);
+  EXPECT_EQ(wide.frame, QRect(202, 220, 236, 117));
+  EXPECT_EQ(wide.field, QRect(87, 10, 35, 23));  // x0 = 109 - 32 + 10
+  EXPECT_EQ(wide.spin, QRect(126, 4, 18, 36));
+  EXPECT_EQ(wide.cancel, QRect(158, 46, 64, 40));
 }
 
 class NumberPrompt : public ::testing::Test {

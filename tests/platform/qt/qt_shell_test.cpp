@@ -7,8 +7,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/qt/dialog_frame.h"
+#include "tests/platform/qt/close_box.h"
+
 namespace sonavine {
 namespace {
+
+using testing::expectCloseBoxOnly;
 
 TEST(QtShellBoxes, ShowTheTextCaptionIconAndButtonsAndAnswer) {
   QtShell shell;
@@ -38,6 +43,27 @@ TEST(QtShellBoxes, ShowTheTextCaptionIconAndButtonsAndAnswer) {
   EXPECT_EQ(shell.message({"Memory problem. Restart Windows ?", kAppTitle, MessageIcon::Warning,
                            MessageButtons::YesNo, MessageOwner::None}),
             MessageAnswer::Yes);
+}
+
+TEST(QtShellBoxes, HaveACloseBoxOnlyAndRoomForTheirCaption) {
+  QtShell shell;
+  const char* captions[] = {"Re-enter the number ?", kAppTitle, "",
+                            "A caption much longer than the short text of its box"};
+  for (const char* caption : captions) {
+    SCOPED_TRACE(caption);
+    int width = 0;
+    qreal ratio = 1;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      expectCloseBoxOnly(*box);
+      width = box->width();
+      ratio = box->devicePixelRatioF();
+      box->button(QMessageBox::Ok)->click();
+    });
+    shell.message({"Minimum = 0", caption, MessageIcon::None, MessageButtons::Ok});
+    EXPECT_GE(width, captionClientWidth(caption, ratio));
+  }
 }
 
 TEST(QtShellCursors, TheArrowUndoesAnyNumberOfWaits) {

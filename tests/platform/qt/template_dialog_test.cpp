@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/qt/dialog_builder.h"
+#include "platform/qt/dialog_frame.h"
+#include "tests/platform/qt/close_box.h"
 #include "tests/support/library_buttons.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_shell.h"
@@ -12,10 +14,11 @@
 namespace sonavine {
 namespace {
 
+using testing::expectCloseBoxOnly;
 using testing::whenDialogOpens;
 
 const DialogTemplate kSample{
-    "SAMPLE", "Sample", 10, 10, 80, 60, kTitleBar | kModalFrame, DialogFont::System,
+    "SAMPLE", "S", 10, 10, 80, 60, kTitleBar | kModalFrame, DialogFont::System,
     {
         {101, ControlKind::RadioButton, "Switch", 4, 4, 60, 12, kTabStop},
         {1, ControlKind::BitButton, "", 4, 30, 32, 20, kTabStop},
@@ -79,6 +82,40 @@ TEST_F(TemplateDialogs, OkPassesTheCloseCheckEscapeAndTheCloseBoxDoNot) {
   whenDialogOpens([](TemplateDialog& d) { d.close(); });
   EXPECT_EQ(closed.Execute(), 2);
   EXPECT_EQ(closed.commands, std::vector<int>{2});
+}
+
+TEST_F(TemplateDialogs, ADialogNarrowerThanItsCaptionWidensAndKeepsItsControls) {
+  const char* caption = "A caption far longer than the sample dialog";
+  DialogTemplate narrow = kSample;
+  narrow.caption = caption;
+  SampleDialog widened(host, narrow);
+  widened.Create();
+  expectCloseBoxOnly(widened);
+  EXPECT_EQ(widened.width(), captionClientWidth(caption, widened.devicePixelRatioF()));
+  EXPECT_GT(widened.width(), 160);
+  EXPECT_EQ(widened.height(), 120);
+  EXPECT_EQ(widened.control(101)->geometry(), QRect(8, 8, 120, 24));
+  EXPECT_EQ(widened.control(2)->pos(), QPoint(88, 60));
+
+  SampleDialog fits(host, kSample);  // "S" fits in 160 pixels
+  fits.Create();
+  EXPECT_EQ(fits.size(), QSize(160, 120));
+
+  DialogTemplate untitled = kSample;
+  untitled.caption = caption;
+  untitled.style = kModalFrame;
+  SampleDialog frameless(host, untitled);
+  frameless.Create();
+  EXPECT_TRUE(frameless.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(frameless.size(), QSize(160, 120));  // no title bar, nothing to fit
+}
+
+TEST(CaptionWidth, GrowsWithTheCaptionAndNotWithTheProgramsScale) {
+  const int shortOne = captionClientWidth("On track", 1);
+  const int longOne = captionClientWidth("Re-enter the number ?", 1);
+  EXPECT_GT(longOne, shortOne);
+  // At twice the scale the window manager's title takes half the logical pixels.
+  EXPECT_NEAR(captionClientWidth("Re-enter the number ?", 2), longOne / 2.0, 1);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include <QDir>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include "tests/app/arrangement.h"
+
+namespace sonavine {
+namespace {
+
+using testing::Arrangement;
+
+TEST(Toolbar, HoldsItsSevenButtonsInTheirPlaces) {
+  Arrangement a;
+  const struct {
+    int id;
+    QPoint at;
+  } buttons[] = {{10, {6, 4}},    {11, {98, 4}},  {4, {190, 4}}, {13, {288, 4}},
+                 {5, {362, 4}},   {12, {454, 4}}, {3, {546, 4}}};
+  for (const auto& b : buttons) {
+    QWidget* button = a.toolbar().control(b.id);
+    ASSERT_NE(button, nullptr) << b.id;
+    EXPECT_EQ(button->pos(), b.at) << b.id;
+  }
+  EXPECT_EQ(a.toolbar().palette().color(QPalette::Window), QColor(128, 128, 128));
+  // MENU opens the command menu under itself.
+  a.mouse.click(a.toolbar().control(kIdMenu), {5, 5});
+  EXPECT_TRUE(a.frame.client().mainMenu().isVisible());
+  a.frame.client().mainMenu().hide();
+}
+
+TEST(Toolbar, NewCompositionEmptiesTracksAndLoopsButKeepsTheLength) {
+  Arrangement a;
+  a.storeLoop(4, "Keep");
+  a.event(0, 4, 10);
+  a.model.totalTenths = 2400;
+  std::strcpy(a.model.compositionPath, "SONG.SON");
+  a.compo().refreshComposition();
+  for (MessageAnswer answer : {MessageAnswer::Cancel, MessageAnswer::Ok}) {
+    a.shell.clear();
+    a.shell.answers = {answer};
+    a.toolbar().EvCommand(kIdNewComposition, 0);
+    ASSERT_EQ(a.shell.messages.size(), 1u);
+    EXPECT_EQ(a.shell.messages[0].text, "New Composition ?");
+    EXPECT_EQ(a.shell.messages[0].caption, "Sonavine Shareware 1.41");
+    EXPECT_EQ(a.shell.messages[0].icon, MessageIcon::Question);
+    EXPECT_EQ(a.shell.messages[0].buttons, MessageButtons::OkCancel);
+    const bool cleared = answer == MessageAnswer::Ok;
+    EXPECT_EQ(a.model.slots[4].loop == nullptr, cleared);
+    EXPECT_EQ(a.events(0).empty(), cleared);
+    EXPECT_EQ(a.frame.windowTitle(), cleared ? "Sonavine : " : "Sonavine : SONG.SON");
+    EXPECT_EQ(a.model.totalTenths, 2400);
+  }
+}
+
+TEST(Toolbar, SaveAndLoadGoThroughTheFileNameRule) {
+  Arrangement a;
+  a.storeLoop(2, "Saved");
+  a.event(3, 2, 100);
+  std::string answer = "SONG.SON";
+  a.toolbar().askFileName = [&answer](bool) { return answer; };
+  a.toolbar().EvCommand(kIdSave, 0);
+  ASSERT_TRUE(QFile::exists("SONG.SON"));
+
+  a.shell.answers = {MessageAnswer::Ok};
+  a.toolbar().EvCommand(kIdNewComposition, 0);
+  a.shell.clear();
+  a.toolbar().EvCommand(kIdLoad, 0);
+  EXPECT_EQ(a.events(3), (std::vector<TrackEvent>{{2, tenthsToTime(100)}}));
+  EXPECT_STREQ(a.model.compositionPath, "SONG.SON");
+  EXPECT_EQ(a.frame.windowTitle(), "Sonavine : SONG.SON");
+
+  // A name the rule rejects is refused by both; no name does nothing.
+  for (const char* name : {"MY SONG.SON", ""}) {
+    a.shell.clear();
+    answer = name;
+    a.toolbar().EvCommand(kIdSave, 0);
+    a.toolbar().EvCommand(kIdLoad, 0);
+    const std::vector<std::string> refused{"Bad file name", "Bad file name"};
+    EXPECT_EQ(a.shell.texts(), *name ? refused : std::vector<std::string>{});
+  }
+  EXPECT_EQ(a.events(3).size(), 1u);
+}
+
+TEST(Toolbar, AChosenFileInsideTheCurrentDirectoryGoesByItsRelativePath) {
+  const QString here = QDir::currentPath();
+  const struct {
+    QString chosen;
+    std::string passed;
+  } cases[] = {{here + "/A.SON", "A.SON"},
+               {here + "/SUB/B.SON", "SUB/B.SON"},
+               {"/elsewhere/C.SON", "/elsewhere/C.SON"},
+               {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(compositionPathFor(c.chosen), c.passed) << c.chosen.toStdString();
+}
+
+}  // namespace
+}  // namespace sonavine
