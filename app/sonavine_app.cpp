@@ -10,6 +10,7 @@
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "platform/qt/dialog_host.h"
+#include "platform/qt/ending_signals.h"
 
 #include "files/composition_file.h"
 #include "files/configuration_file.h"
@@ -84,6 +85,9 @@ struct SonavineApp::Parts : MainServices {
   bool placingMode() override { return windows->placing().placingMode != 0; }
   void cancelPlacing() override { windows->placing().cancelPlacing(); }
 
+  // First: TERM or HUP during the start-up waits in its pipe for the loop.
+  EndingSignals endings;
+  bool ended = false;
   ProgramFile file;
   CompositionModel model;
   DialogHost host;
@@ -99,8 +103,17 @@ struct SonavineApp::Parts : MainServices {
   std::unique_ptr<CompositionWindows> windows;
 };
 
+// TERM and HUP end the program without the question Quit asks: a play stops
+// first, every loop running is asked to end (a message box of the start-up
+// too), and the main loop ends once the play has returned to it.
 SonavineApp::SonavineApp(Shell& shell, ButtonFactory createButton)
-    : parts_(std::make_unique<Parts>(shell, createButton)) {}
+    : parts_(std::make_unique<Parts>(shell, createButton)) {
+  QObject::connect(&parts_->endings, &EndingSignals::ending, [this] {
+    parts_->ended = true;
+    if (parts_->frame) stopPlayFor(*parts_->frame);
+    QCoreApplication::exit(0);
+  });
+}
 
 // The frame goes first: TMain's destructor releases the composition, which
 // closes the output through the model.
@@ -114,6 +127,8 @@ TMain& SonavineApp::mainWindow() { return parts_->frame->client(); }
 
 int SonavineApp::run() {
   start();
+  // Ended during the start-up: the loop would forget that it was asked to end.
+  if (parts_->ended) return 0;
   return QApplication::exec();
 }
 

@@ -1,6 +1,7 @@
 // Figures for the play loop: (a) how late each send leaves against its
 // tick's ideal moment on the live clock, (b) the CPU a live 16-track
-// performance costs, (c) how fast an hour renders on the virtual clock.
+// performance costs, also through the scheduled synthesiser, (c) how fast an
+// hour renders on the virtual clock.
 // Prints figures; asserts nothing.
 
 #include <sys/resource.h>
@@ -20,10 +21,13 @@
 #include "engine/program_file.h"
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
+#include "platform/midi/fluidsynth_device.h"
 #include "platform/midi/fluidsynth_renderer.h"
+#include "platform/midi/jack_port_device.h"
 #include "platform/midi/fluidsynth_synth.h"
 #include "platform/midi/monotonic_clock.h"
 #include "engine/shell.h"
+#include "tests/support/child_process.h"
 
 namespace sonavine {
 namespace {
@@ -70,12 +74,14 @@ class BenchOutputs : public OutputList {
  public:
   explicit BenchOutputs(bool present) : present_(present) {}
   FluidSynthRenderer* renderer = nullptr;
+  bool synth = false;  // the scheduled internal synthesiser, heard through JACK
   std::vector<OutputDescription> describe() override {
     if (!present_) return {};
     return {{"bench", OutputTechnology::Synth}};
   }
   std::unique_ptr<MidiDevice> open(unsigned) override {
     if (renderer) return std::make_unique<RendererDevice>(*renderer);
+    if (synth) return FluidSynthDevice::open(findSoundfont(), {"jack"});
     return std::make_unique<LatenessDevice>(late);
   }
   std::vector<int64_t> late;
@@ -161,6 +167,44 @@ LiveRun livePerformance(int seconds, bool noteLateness) {
   return run;
 }
 
+// The same performance heard through the scheduled synthesiser on a JACK
+// dummy server: the play thread's CPU (the loop and its queueing) and the
+// process's (with FluidSynth rendering the voices on JACK's thread).
+void liveSynthCpu(int seconds) {
+  const std::string server = "sonavine_cpu_" + std::to_string(getpid());
+  setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+  setenv("JACK_NO_START_SERVER", "1", 1);
+  testing::ChildProcess jackd;
+  jackd.start({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"});
+  if (!testing::waitUntil([] { return JackPortDevice::serverRunning(); }, std::chrono::seconds(10))) {
+    std::printf("live through the synthesiser: the JACK dummy server did not start\n");
+    return;
+  }
+  Rig rig(seconds * 10, 1, false);
+  rig.outputs = BenchOutputs(true);
+  rig.outputs.synth = true;
+  rig.output.findOutputs();
+  rig.output.openRememberedOutput();
+  if (!rig.output.isOpen()) {
+    std::printf("live through the synthesiser: it did not open\n");
+    return;
+  }
+  LiveClock clock;
+  timespec t0;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+  const double cpu0 = cpuSeconds();
+  const int64_t wall0 = monotonicNow();
+  rig.engine.runPlayback(rig.view, clock);
+  timespec t1;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+  const double wall = (monotonicNow() - wall0) / 1e9;
+  const double thread = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
+  std::printf("live, 16 tracks through the scheduled synthesiser (JACK dummy, 48 kHz, period 256), %d s:\n", seconds);
+  std::printf("  CPU of the play thread: %.3f %% of one core; of the process (with the voices): %.2f %%\n",
+              100 * thread / wall, 100 * (cpuSeconds() - cpu0) / wall);
+  rig.output.closeOutput();
+}
+
 // The floor under the live figure: the same deadlines slept for by the live
 // clock with no play loop between them.
 double bareWakesCpu(const std::vector<int64_t>& dues) {
@@ -242,5 +286,6 @@ int main(int argc, char** argv) {
     sonavine::offlineWavSpeed(2);
   }
   if (only != "offline") sonavine::liveTiming(seconds);
+  if (only != "offline") sonavine::liveSynthCpu(seconds);
   return 0;
 }

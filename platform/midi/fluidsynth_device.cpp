@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/midi/diagnostic_log.h"
+#include "platform/midi/jack_synth_output.h"
 #include "platform/midi/monotonic_clock.h"
 
 namespace sonavine {
@@ -42,38 +43,53 @@ fluid_audio_driver_t* firstDriver(fluid_settings_t* settings, const std::vector<
 
 }  // namespace
 
+bool FluidSynthDevice::makeSynth(const std::string& soundfont, uint32_t rate, bool scheduled) {
+  if (synth_ && rate_ == rate && bool(schedule_) == scheduled) return true;
+  schedule_.reset();
+  synth_ = FluidSynthSynth::create(soundfont, rate, scheduled);
+  if (!synth_) return false;
+  rate_ = rate;
+  configure(synth_->settings());
+  if (scheduled) schedule_ = std::make_unique<SynthSchedule>(*synth_);
+  mapping_ = FrameMapping(rate);
+  return true;
+}
+
 std::unique_ptr<FluidSynthDevice> FluidSynthDevice::open(const std::string& soundfont,
                                                          const std::vector<std::string>& drivers) {
   std::unique_ptr<FluidSynthDevice> d(new FluidSynthDevice);
-  d->synth_ = FluidSynthSynth::create(soundfont);
-  if (!d->synth_) return nullptr;
-  d->schedule_ = std::make_unique<SynthSchedule>(*d->synth_);
-  fluid_settings_t* settings = d->synth_->settings();
-  double rate = 44100;
-  fluid_settings_getnum(settings, "synth.sample-rate", &rate);
-  d->mapping_ = FrameMapping(uint32_t(rate));
-  configure(settings);
-  d->driver_ = firstDriver(settings, drivers, [&](fluid_settings_t* s) {
-    return new_fluid_audio_driver2(s, &FluidSynthDevice::render, d.get());
-  });
-  if (d->driver_) return d;
+  for (const std::string& name : drivers) {
+    if (name == "jack") {
+      // Our own client, so that the messages go by the server's frame time.
+      std::unique_ptr<JackSynthOutput> out = JackSynthOutput::open();
+      if (!out) continue;
+      if (!d->makeSynth(soundfont, out->sampleRate(), true)) return nullptr;
+      if (!out->start(&FluidSynthDevice::renderJack, d.get())) continue;
+      d->jack_ = std::move(out);
+      logLine("synthesiser", "playing through JACK");
+      return d;
+    }
+    if (!d->makeSynth(soundfont, kDefaultRate, true)) return nullptr;
+    d->driver_ = firstDriver(d->synth_->settings(), {name}, [&](fluid_settings_t* s) {
+      return new_fluid_audio_driver2(s, &FluidSynthDevice::render, d.get());
+    });
+    if (d->driver_) return d;
+  }
   // A driver that cannot call us back (the file driver) pulls from the
   // synthesiser itself: messages are then played at once, from the sender.
   logLine("synthesiser", "no audio driver calls back: trying them unscheduled");
-  d->schedule_.reset();
-  d->synth_ = FluidSynthSynth::create(soundfont, rate, false);
-  if (!d->synth_) return nullptr;
-  settings = d->synth_->settings();
-  configure(settings);
-  d->driver_ = firstDriver(settings, drivers, [&](fluid_settings_t* s) { return new_fluid_audio_driver(s, d->synth_->synth()); });
+  if (!d->makeSynth(soundfont, kDefaultRate, false)) return nullptr;
+  d->driver_ = firstDriver(d->synth_->settings(), drivers,
+                           [&](fluid_settings_t* s) { return new_fluid_audio_driver(s, d->synth_->synth()); });
   if (d->driver_) return d;
   logLine("synthesiser", "no audio driver started: the internal synthesiser is not available");
   return nullptr;
 }
 
 FluidSynthDevice::~FluidSynthDevice() {
-  // The driver pulls from the synthesiser: it goes first.
+  // The drivers pull from the synthesiser: they go first.
   if (driver_) delete_fluid_audio_driver(driver_);
+  jack_.reset();
 }
 
 bool FluidSynthDevice::send(const uint8_t* bytes, size_t count, MidiMoment moment) {
@@ -88,6 +104,13 @@ void FluidSynthDevice::setVolume(uint32_t volume) {
   schedule_->pushVolume(volume, monotonicNow());
 }
 
+void FluidSynthDevice::renderJack(void* self, float* left, float* right, uint32_t frames, const JackCycleStart& cycle) {
+  auto* d = static_cast<FluidSynthDevice*>(self);
+  if (cycle.clean) d->mapping_.follow(cycle.frame, cycle.moment, d->schedule_->queued());
+  if (d->latency_ == 0) d->latency_ = std::max<uint32_t>(2 * frames, 2 * SynthSchedule::kBlock);
+  d->schedule_->render(left, right, 1, frames, cycle.frame, d->mapping_, d->latency_);
+}
+
 int FluidSynthDevice::render(void* self, int frames, int, float*[], int nout, float* out[]) {
   auto* d = static_cast<FluidSynthDevice*>(self);
   if (frames <= 0 || nout < 2) return FLUID_OK;
@@ -95,7 +118,7 @@ int FluidSynthDevice::render(void* self, int frames, int, float*[], int nout, fl
   // the monotonic clock, give or take the callback's own lateness, which the
   // mapping absorbs. Two buffers of latency: one to pick a message up, one
   // for the sending thread to be late by.
-  d->mapping_.follow(d->streamFrame_, monotonicNow());
+  d->mapping_.follow(d->streamFrame_, monotonicNow(), d->schedule_->queued());
   if (d->latency_ == 0) d->latency_ = std::max<uint32_t>(2 * uint32_t(frames), 2 * SynthSchedule::kBlock);
   d->schedule_->render(out[0], out[1], 1, uint32_t(frames), d->streamFrame_, d->mapping_, d->latency_);
   d->streamFrame_ += uint32_t(frames);

@@ -13,11 +13,14 @@
 #include "engine/midi_device.h"
 #include "platform/midi/fluidsynth_synth.h"
 #include "platform/midi/frame_mapping.h"
+#include "platform/midi/jack_cycle.h"
 #include "platform/midi/synth_schedule.h"
 
 typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
 
 namespace sonavine {
+
+class JackSynthOutput;
 
 // The desktop sound servers first, then the raw devices.
 std::vector<std::string> defaultAudioDrivers();
@@ -38,15 +41,24 @@ class FluidSynthDevice : public MidiDevice {
   void setVolume(uint32_t volume) override;
 
  private:
+  static constexpr uint32_t kDefaultRate = 44100;
+
   FluidSynthDevice() = default;
+  // A synthesiser at the rate, scheduled or played at once; kept when it is
+  // one already. False when the soundfont does not load.
+  bool makeSynth(const std::string& soundfont, uint32_t rate, bool scheduled);
   static int render(void* self, int frames, int nfx, float* fx[], int nout, float* out[]);
+  static void renderJack(void* self, float* left, float* right, uint32_t frames, const JackCycleStart& cycle);
 
   std::unique_ptr<FluidSynthSynth> synth_;
   std::unique_ptr<SynthSchedule> schedule_;
+  uint32_t rate_ = 0;
   fluid_audio_driver_t* driver_ = nullptr;
+  std::unique_ptr<JackSynthOutput> jack_;
 
-  // Touched by the audio callback only: the driver's sample clock (the frames
-  // it has pulled) and its relation to the monotonic clock.
+  // Touched by the audio callback only: the driver's sample clock (JACK's
+  // frame time, or the frames a driver has pulled) and its relation to the
+  // monotonic clock.
   FrameMapping mapping_{44100};
   uint32_t streamFrame_ = 0;
   uint32_t latency_ = 0;

@@ -14,25 +14,28 @@ namespace sonavine {
 class FrameMapping {
  public:
   // How far the stream's frames may fall behind the monotonic clock before
-  // the mapping is moved. A server without real-time scheduling on a busy
-  // machine runs tens of milliseconds behind for seconds and then resets its
-  // clock to the wall's; the messages only wait that much longer in the
-  // queue, where a move would make every queued one late at once.
+  // the mapping is moved, and how far while messages wait to be placed by
+  // it. A server without real-time scheduling on a busy machine runs behind
+  // for seconds, resetting its clock to the wall's at every overrun; the
+  // messages only wait that much longer, where a move would shift the
+  // queued ones at once. So a large move waits for a moment with nothing
+  // queued (the gap between two notes), unless the lag grows past 2 s.
   static constexpr uint32_t kMaxLagMs = 250;
+  static constexpr uint32_t kMaxLagQueuedMs = 2000;
 
   explicit FrameMapping(uint32_t rate) : rate_(rate) {}
 
-  // The start of a cycle on both clocks. A fixed anchor keeps intervals exact
-  // to the frame, so it moves only when it must. When the stream runs ahead
-  // of the monotonic clock, messages would come late and eat the latency:
-  // moved at a millisecond. When it falls behind (a server that overruns its
-  // cycles, a callback that comes late, a slow crystal) messages only wait a
-  // little longer: tolerated up to kMaxLagMs, as every move is a jump in the
-  // timing heard.
-  void follow(uint32_t cycleFrame, MidiMoment cycleNs) {
+  // The start of a cycle on both clocks; queued: messages are waiting to be
+  // placed. A fixed anchor keeps intervals exact to the frame, so it moves
+  // only when it must. When the stream runs ahead of the monotonic clock,
+  // messages would come late and eat the latency: moved at a millisecond.
+  // When it falls behind (a server that overruns its cycles, a callback that
+  // comes late, a slow crystal) messages only wait a little longer.
+  void follow(uint32_t cycleFrame, MidiMoment cycleNs, bool queued) {
     if (anchored_) {
       const int32_t drift = int32_t(frameOf(cycleNs) - cycleFrame);
-      if (drift <= int32_t(rate_ / 1000 * kMaxLagMs) && drift >= -int32_t(rate_ / 1000)) return;
+      const int32_t maxLag = int32_t(rate_ / 1000 * (queued ? kMaxLagQueuedMs : kMaxLagMs));
+      if (drift <= maxLag && drift >= -int32_t(rate_ / 1000)) return;
     }
     anchorFrame_ = cycleFrame;
     anchorNs_ = cycleNs;

@@ -9,6 +9,7 @@
 
 #include "platform/midi/diagnostic_log.h"
 #include "platform/midi/hardware_destination.h"
+#include "platform/midi/jack_cycle.h"
 #include "platform/midi/monotonic_clock.h"
 
 namespace sonavine {
@@ -16,10 +17,6 @@ namespace sonavine {
 namespace {
 
 constexpr const char* kPortShortName = "MIDI out";
-
-// The longest the two clock reads that relate JACK's time to the monotonic
-// clock may take; beyond it the thread was held up between them.
-constexpr MidiMoment kMaxClockReadNs = 100'000;
 
 jack_client_t* openClient(const char* name) {
   // libjack prints to stderr when no server runs: that goes to the log.
@@ -124,21 +121,9 @@ int JackPortDevice::processCycle(uint32_t frames) {
   void* buffer = jack_port_get_buffer(port_, frames);
   jack_midi_clear_buffer(buffer);
 
-  // The start of this cycle on both clocks. JACK's microsecond clock is not
-  // CLOCK_MONOTONIC, so the two are read back to back to relate them.
-  jack_nframes_t cycleFrame;
-  jack_time_t cycleUs, nextUs;
-  float periodUs;
-  if (jack_get_cycle_times(client_, &cycleFrame, &cycleUs, &nextUs, &periodUs) != 0) return 0;
-  // A thread held up between the reads would shift the mapping for good, so
-  // a read that took long is not trusted.
-  const MidiMoment before = monotonicNow();
-  const jack_time_t jackNow = jack_get_time();
-  const MidiMoment after = monotonicNow();
-  const bool readClean = after - before <= kMaxClockReadNs;
-  const MidiMoment cycleNs = before + (after - before) / 2 - (int64_t(jackNow) - int64_t(cycleUs)) * 1000;
-
-  if (readClean) mapping_.follow(cycleFrame, cycleNs);
+  JackCycleStart cycle;
+  if (!readJackCycleStart(client_, cycle)) return 0;
+  if (cycle.clean) mapping_.follow(cycle.frame, cycle.moment, !ring_.empty());
   if (!mapping_.anchored()) {  // the messages wait for a cycle with a clean read
     cycles_.fetch_add(1, std::memory_order_release);
     return 0;
@@ -150,7 +135,7 @@ int JackPortDevice::processCycle(uint32_t frames) {
   const uint32_t latency = 2 * period_.load(std::memory_order_relaxed);
   uint32_t lastOffset = 0;
   while (const QueuedMidiMessage* m = ring_.front()) {
-    int64_t offset = int32_t(mapping_.frameOf(m->moment) + latency - cycleFrame);
+    int64_t offset = int32_t(mapping_.frameOf(m->moment) + latency - cycle.frame);
     if (offset >= int64_t(frames)) break;  // meant for a later cycle
     if (offset < int64_t(lastOffset)) offset = lastOffset;  // late, or keeping the order
     if (jack_midi_event_write(buffer, uint32_t(offset), m->bytes.data(), m->count) != 0) break;

@@ -40,6 +40,8 @@ class SynthSchedule {
   // earlier (late) at the first block. Before the mapping is anchored every
   // message is due.
   // Samples of one side are stride floats apart (2 for interleaved stereo).
+  // Whether messages wait to be applied (either side may ask).
+  bool queued() const { return !ring_.empty(); }
   // Applies every queued message now, for a renderer whose queue is full of
   // messages due at the block it renders next.
   void applyQueued();

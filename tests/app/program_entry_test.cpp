@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "app/program_entry.h"
 #include "tests/support/recording_shell.h"
@@ -64,6 +65,38 @@ TEST(ProgramBinary, SecondInstanceExitsWith255) {
 
   first.kill();
   first.waitForFinished();
+}
+
+// TERM and HUP end the real program at once, without the question Quit
+// asks, and it lets its lock go.
+TEST(ProgramBinary, TermAndHupEndItWithoutAQuestion) {
+  const QString runtime = QDir::currentPath() + "/runtime";
+  QDir().mkpath(runtime);
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("XDG_RUNTIME_DIR", runtime);
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const QString work = QDir::currentPath() + "/run" + QString::number(signal);
+    QDir().mkpath(work);
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(work);
+    program.start(SONAVINE_BINARY_DIR "/bin/quivelda", {});
+    ASSERT_TRUE(program.waitForStarted());
+    // Its start-up writes the configuration, after the handlers are in place.
+    for (int i = 0; i < 6000 && !QFile::exists(work + "/Sonavine.CFA"); ++i) QThread::msleep(5);
+    ASSERT_TRUE(QFile::exists(work + "/Sonavine.CFA"));
+    QLockFile lock(runtime + "/sonavine.lock");
+    ASSERT_FALSE(lock.tryLock(0));  // the program holds it
+    kill(pid_t(program.processId()), signal);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(lock.tryLock(0));
+    lock.unlock();
+  }
 }
 
 }  // namespace

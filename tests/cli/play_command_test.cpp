@@ -1,9 +1,11 @@
 // quivelda-cli play as a real process into a JACK dummy server, heard by
 // jack_midi_dump: the messages that arrive are those of the offline
-// performance, and Ctrl-C ends the play with every note off.
+// performance, every ending signal ends the play with every note off, and a
+// server that goes away ends it with a message.
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 
 #include "files/composition_file.h"
@@ -12,6 +14,7 @@
 #include "tests/support/jack_dummy_server.h"
 #include "tests/support/jack_midi_dump.h"
 #include "tests/support/playback_rig.h"
+#include "tests/support/sounding_notes.h"
 
 namespace sonavine {
 namespace {
@@ -145,6 +148,52 @@ TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOffAndTheStoredDefaults) {
   EXPECT_EQ(heard[heard.size() - 32], (Bytes{0xB0, 10, 64}));
   EXPECT_EQ(heard.back(), (Bytes{0xBF, 64, 0}));
   EXPECT_EQ(testing::readFileText("Sonavine.CFA"), stored);
+}
+
+// Plays a long composition at the port and waits until 20 notes came.
+class PlayEndingTest : public PlayCommandTest {
+ protected:
+  void playUntilNotesArrive() {
+    writeComposition("long.son", 600);
+    startPlay("long.son --output port --from 0:0:1:0");
+    ASSERT_TRUE(testing::waitUntil(
+        [] {
+          int on = 0;
+          for (const Bytes& b : dumpedMessages(testing::readFileText("dump.txt"))) on += (b[0] & 0xF0) == 0x90;
+          return on >= 20;
+        },
+        5s));
+  }
+};
+
+// Kill, the terminal closing and Ctrl-backslash end the play as Ctrl-C does:
+// every note off, then the controller defaults (no configuration here: the
+// fresh ones). One server for the three plays; a fresh dump for each.
+TEST_F(PlayEndingTest, EveryEndingSignalStopsWithEveryNoteOffAndTheDefaults) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(sigabbrev_np(signal));
+    dump.stop();
+    std::remove("dump.txt");
+    ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, "dump.txt"));
+    playUntilNotesArrive();
+    kill(play.pid(), signal);
+    ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
+    const std::vector<Bytes> heard = dumped({0xBF, 64, 0});
+    EXPECT_EQ(testing::soundingNotes(heard), (std::map<std::pair<int, int>, int>{}));
+    ASSERT_GE(heard.size(), 48u);
+    EXPECT_EQ(heard[heard.size() - 48], (Bytes{0xB0, 1, 0}));
+    EXPECT_EQ(heard[heard.size() - 32], (Bytes{0xB0, 7, 127}));
+    EXPECT_EQ(heard.back(), (Bytes{0xBF, 64, 0}));
+  }
+}
+
+TEST_F(PlayEndingTest, AServerThatGoesAwayEndsThePlayWithAMessage) {
+  playUntilNotesArrive();
+  server.stop();
+  EXPECT_EQ(play.wait(), 1);
+  const std::string err = testing::readFileText("play.err");
+  EXPECT_NE(err.find("The MIDI port is not available !"), std::string::npos) << err;
+  EXPECT_NE(err.find("quivelda-cli: the MIDI output was lost"), std::string::npos) << err;
 }
 
 }  // namespace
