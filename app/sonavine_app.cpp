@@ -7,6 +7,8 @@
 #include "app/placing.h"
 #include "app/t_princ.h"
 #include "app/t_main.h"
+#include "controllers/controller_names.h"
+#include "controllers/t_test.h"
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "platform/qt/dialog_host.h"
@@ -75,10 +77,8 @@ struct SonavineApp::Parts : MainServices {
 
   void selectInternalOutput() override { output->selectInternalOutput(); }
   void selectMidiPort() override { output->selectMidiPort(); }
-  // The controller test and naming windows are not built yet: the commands
-  // do nothing.
-  void testControls() override {}
-  void nameControls() override {}
+  void testControls() override { TestTheControls(host, model, *output, file, config->path()); }
+  void nameControls() override { AddRemoveControl(host, model, *config); }
 
   void refreshComposition() override { windows->compo().refreshComposition(); }
   void drawTrack(int track) override { windows->compo().drawTrack(track); }

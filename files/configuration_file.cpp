@@ -141,8 +141,10 @@ bool ConfigurationFile::currentBytes(ConfigurationBytes& bytes, bool& whole) {
   return true;
 }
 
-void ConfigurationFile::save(const ConfigurationBytes& bytes) {
-  if (saveFileSafely(path_, bytes) != SaveResult::Saved) reportDiskError(shell_, file_);
+bool ConfigurationFile::save(const ConfigurationBytes& bytes) {
+  if (saveFileSafely(path_, bytes) == SaveResult::Saved) return true;
+  reportDiskError(shell_, file_);
+  return false;
 }
 
 void ConfigurationFile::writeWord(long offset, int16_t value) {
@@ -151,16 +153,16 @@ void ConfigurationFile::writeWord(long offset, int16_t value) {
   configWrite(offset, word.data(), word.size());
 }
 
-void ConfigurationFile::configWrite(long offset, const void* data, size_t count) {
+bool ConfigurationFile::configWrite(long offset, const void* data, size_t count) {
   ConfigurationBytes bytes;
   if (!inFile(offset, count)) {
     reportDiskError(shell_, file_);
-    return;
+    return false;
   }
   bool whole = false;
-  if (!currentBytes(bytes, whole)) return;
+  if (!currentBytes(bytes, whole)) return false;
   std::memcpy(bytes.data() + offset, data, count);
-  save(bytes);
+  return save(bytes);
 }
 
 bool ConfigurationFile::configRead(long offset, void* buffer, size_t count) {

@@ -59,7 +59,8 @@ class ConfigurationFile {
   void readConfiguration();
   void writeDefaultConfiguration();
   bool configRead(long offset, void* buffer, size_t count);
-  void configWrite(long offset, const void* data, size_t count);
+  // True once the bytes are in the file; a failure has been reported.
+  bool configWrite(long offset, const void* data, size_t count);
   // configWrite of one little-endian word (the output choice, a controller value).
   void writeWord(long offset, int16_t value);
 
@@ -69,7 +70,7 @@ class ConfigurationFile {
   // The file's bytes, completed from memory when missing or short (whole
   // then false); false after reporting a disk error.
   bool currentBytes(ConfigurationBytes& bytes, bool& whole);
-  void save(const ConfigurationBytes& bytes);
+  bool save(const ConfigurationBytes& bytes);
 
   CompositionModel& model_;
   Shell& shell_;

@@ -29,6 +29,7 @@ declare -A dialogs=(
   [FEN_COMPO]=""
   [MENU]="menu"
   [QUIT]="menu 1"
+  [FEN_TEST]="menu 4"
   [FEN_CONFIG]="menu 6"
   [FEN_NOMBRE]="menu 7"
   [FEN_NOMBRE_ON_TRACK]="menu 7; key Return"
@@ -79,13 +80,16 @@ poll() {
 }
 
 # A complete configuration: internal output, no remembered composition (or
-# the demo), every controller without a default.
-python3 - "$work/Sonavine.CFA" "${DEMO:-0}" <<'PY'
+# the demo), every controller without a default; the controller test gets
+# the three controllers a new file names.
+python3 - "$work/Sonavine.CFA" "${DEMO:-0}" "$dialog" <<'PY'
 import struct, sys
 path = b"CPPP1.SON" if sys.argv[2] == "1" else b""
+named = {1: (b"Modulation", 0), 7: (b"Volume", 32767), 64: (b"Sustain", 0)} if sys.argv[3] == "FEN_TEST" else {}
 data = struct.pack("<h", 0) + path.ljust(78, b"\0")
 for n in range(96):
-    data += b"#777#".ljust(20, b"\0") + struct.pack("<h", -1)
+    name, value = named.get(n, (b"#777#", -1))
+    data += name.ljust(20, b"\0") + struct.pack("<h", value)
 open(sys.argv[1], "wb").write(data)
 PY
 [[ "${DEMO:-0}" == 1 ]] && cp "$root/demo/CPPP1.SON" "$work/"

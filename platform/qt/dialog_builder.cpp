@@ -110,6 +110,8 @@ QWidget* makeControl(const ControlTemplate& c, QWidget* parent) {
       return new ManualRadioButton(QString::fromUtf8(c.text.c_str()), parent);
     case ControlKind::VerticalScrollBar:
       return new QScrollBar(Qt::Vertical, parent);
+    case ControlKind::HorizontalScrollBar:
+      return new QScrollBar(Qt::Horizontal, parent);
     case ControlKind::PushButton:
       return new QPushButton(QString::fromUtf8(c.text.c_str()), parent);
     case ControlKind::DefaultPushButton: {

@@ -21,6 +21,7 @@ enum class ControlKind {
   Edit,
   RadioButton,     // not automatic: the dialog sets the check mark itself
   VerticalScrollBar,
+  HorizontalScrollBar,
   BitButton,       // from the control library
 };
 
