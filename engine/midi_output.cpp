@@ -161,46 +161,37 @@ void MidiOutput::finishSwitch() {
   if (saveOutputChoice) saveOutputChoice(model_.outputChoice);
 }
 
+// Closes the open device and opens `wanted`, else `fallback`; a device that
+// fails is forgotten and said so.
+void MidiOutput::switchTo(const SwitchChoice& wanted, const SwitchChoice& fallback) {
+  WaitCursor busy(shell_);
+  closeOutput();
+  if (openDevice(wanted.present, wanted.id)) {
+    model_.outputChoice = wanted.choice;
+  } else {
+    wanted.present = 0;
+    inform(shell_, wanted.failure, wanted.icon);
+    if (openDevice(fallback.present, fallback.id)) {
+      model_.outputChoice = fallback.choice;
+    } else {
+      fallback.present = 0;
+      inform(shell_, fallback.failure, fallback.icon);
+    }
+  }
+  finishSwitch();
+}
+
 void MidiOutput::selectInternalOutput() {
   if (model_.outputChoice != 1) return;
-  {
-    WaitCursor busy(shell_);
-    closeOutput();
-    if (openDevice(synthPresent, synthId)) {
-      model_.outputChoice = 0;
-    } else {
-      synthPresent = 0;
-      inform(shell_, kSynthUnavailable, MessageIcon::Information);
-      if (openDevice(midiPortPresent, midiPortId)) {
-        model_.outputChoice = 1;
-      } else {
-        midiPortPresent = 0;
-        inform(shell_, kPortUnavailableFromInternal, MessageIcon::Error);
-      }
-    }
-    finishSwitch();
-  }
+  switchTo({synthPresent, synthId, 0, kSynthUnavailable, MessageIcon::Information},
+           {midiPortPresent, midiPortId, 1, kPortUnavailableFromInternal, MessageIcon::Error});
   refreshVolume();
 }
 
 void MidiOutput::selectMidiPort() {
-  if (model_.outputChoice == 0) {
-    WaitCursor busy(shell_);
-    closeOutput();
-    if (openDevice(midiPortPresent, midiPortId)) {
-      model_.outputChoice = 1;
-    } else {
-      midiPortPresent = 0;
-      inform(shell_, kPortUnavailable, MessageIcon::Error);
-      if (openDevice(synthPresent, synthId)) {
-        model_.outputChoice = 0;
-      } else {
-        synthPresent = 0;
-        inform(shell_, kSynthUnavailable, MessageIcon::Information);
-      }
-    }
-    finishSwitch();
-  }
+  if (model_.outputChoice == 0)
+    switchTo({midiPortPresent, midiPortId, 1, kPortUnavailable, MessageIcon::Error},
+             {synthPresent, synthId, 0, kSynthUnavailable, MessageIcon::Information});
   refreshVolume();
 }
 

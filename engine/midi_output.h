@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/midi_device.h"
+#include "engine/shell.h"
 
 namespace sonavine {
 
@@ -76,7 +77,16 @@ class MidiOutput {
   void channelMessage(MidiMoment at, uint8_t statusBase, int channel, int data1, int data2, int dataBytes,
                       Recorded recorded);
   void record(uint8_t statusBase, int channel, int length);
+  // One side of a switch: the device, the choice it makes, what its failure says.
+  struct SwitchChoice {
+    int16_t& present;
+    uint16_t id;
+    int16_t choice;
+    const char* failure;
+    MessageIcon icon;
+  };
   bool openDevice(int16_t present, uint16_t id);
+  void switchTo(const SwitchChoice& wanted, const SwitchChoice& fallback);
   void finishSwitch();
 
   CompositionModel& model_;

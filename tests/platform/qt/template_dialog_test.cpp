@@ -1,13 +1,12 @@
+#include "platform/qt/template_dialog.h"
+
 #include <QAbstractButton>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/qt/dialog_builder.h"
 #include "platform/qt/dialog_frame.h"
-#include "platform/qt/qt_shell.h"
-#include "platform/qt/template_dialog.h"
+#include "tests/platform/qt/close_box.h"
 #include "tests/support/library_buttons.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_shell.h"
@@ -15,12 +14,8 @@
 namespace sonavine {
 namespace {
 
+using testing::expectCloseBoxOnly;
 using testing::whenDialogOpens;
-
-TEST(DialogUnits, ScaleByTheFontsBaseUnits) {
-  EXPECT_EQ(toPixels(DialogFont::System, 96, 16, 112, 181), QRect(192, 32, 224, 362));
-  EXPECT_EQ(toPixels(DialogFont::SansSerif8, 10, 8, 40, 16), QRect(15, 13, 60, 26));
-}
 
 const DialogTemplate kSample{
     "SAMPLE", "S", 10, 10, 80, 60, kTitleBar | kModalFrame, DialogFont::System,
@@ -89,46 +84,6 @@ TEST_F(TemplateDialogs, OkPassesTheCloseCheckEscapeAndTheCloseBoxDoNot) {
   EXPECT_EQ(closed.commands, std::vector<int>{2});
 }
 
-TEST(QtShellBoxes, ShowTheTextCaptionIconAndButtonsAndAnswer) {
-  QtShell shell;
-  QString title, text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    title = box->windowTitle();
-    text = box->text();
-    icon = box->icon();
-    EXPECT_NE(box->button(QMessageBox::Cancel), nullptr);
-    QTest::keyClick(box, Qt::Key_Escape);
-  });
-  EXPECT_EQ(shell.message({"Quit Sonavine ?", kAppTitle, MessageIcon::Question, MessageButtons::OkCancel}),
-            MessageAnswer::Cancel);
-  EXPECT_EQ(title, "Sonavine Shareware 1.41");
-  EXPECT_EQ(text, "Quit Sonavine ?");
-  EXPECT_EQ(icon, QMessageBox::Question);
-
-  QTimer::singleShot(0, [] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->parentWidget(), nullptr);  // no owner: the whole program waits
-    box->button(QMessageBox::Yes)->click();
-  });
-  EXPECT_EQ(shell.message({"Memory problem. Restart Windows ?", kAppTitle, MessageIcon::Warning,
-                           MessageButtons::YesNo, MessageOwner::None}),
-            MessageAnswer::Yes);
-}
-
-// A close box alone: the title bar's room goes to the caption.
-void expectCloseBoxOnly(const QWidget& window) {
-  const Qt::WindowFlags flags = window.windowFlags();
-  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
-  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
-  EXPECT_TRUE(flags & Qt::WindowTitleHint);
-  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-}
-
 TEST_F(TemplateDialogs, ADialogNarrowerThanItsCaptionWidensAndKeepsItsControls) {
   const char* caption = "A caption far longer than the sample dialog";
   DialogTemplate narrow = kSample;
@@ -161,36 +116,6 @@ TEST(CaptionWidth, GrowsWithTheCaptionAndNotWithTheProgramsScale) {
   EXPECT_GT(longOne, shortOne);
   // At twice the scale the window manager's title takes half the logical pixels.
   EXPECT_NEAR(captionClientWidth("Re-enter the number ?", 2), longOne / 2.0, 1);
-}
-
-TEST(QtShellBoxes, HaveACloseBoxOnlyAndRoomForTheirCaption) {
-  QtShell shell;
-  const char* captions[] = {"Re-enter the number ?", kAppTitle, "",
-                            "A caption much longer than the short text of its box"};
-  for (const char* caption : captions) {
-    SCOPED_TRACE(caption);
-    int width = 0;
-    qreal ratio = 1;
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      expectCloseBoxOnly(*box);
-      width = box->width();
-      ratio = box->devicePixelRatioF();
-      box->button(QMessageBox::Ok)->click();
-    });
-    shell.message({"Minimum = 0", caption, MessageIcon::None, MessageButtons::Ok});
-    EXPECT_GE(width, captionClientWidth(caption, ratio));
-  }
-}
-
-TEST(QtShellCursors, TheArrowUndoesAnyNumberOfWaits) {
-  QtShell shell;
-  shell.waitCursor();
-  shell.waitCursor();
-  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-  shell.arrowCursor();
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 }  // namespace

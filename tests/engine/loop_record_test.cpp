@@ -1,15 +1,14 @@
+#include "engine/loop_record.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 
-#include "engine/loop_record.h"
-#include "engine/track_event.h"
-
 namespace sonavine {
 namespace {
 
-TEST(CodecTest, LoopFieldsSitAtTheirOffsets) {
+TEST(LoopRecordCodec, FieldsSitAtTheirOffsets) {
   LoopRecord loop;
   std::strcpy(loop.name, "Bells");
   std::strcpy(loop.formulaText, "V = Y");
@@ -43,7 +42,7 @@ TEST(CodecTest, LoopFieldsSitAtTheirOffsets) {
   EXPECT_EQ(b[2208], 0xFF);
 }
 
-TEST(CodecTest, DecodeThenEncodeIsByteIdentical) {
+TEST(LoopRecordCodec, DecodeThenEncodeIsByteIdentical) {
   std::mt19937 gen(7);
   for (int round = 0; round < 20; ++round) {
     LoopBytes loopBytes;
@@ -53,16 +52,7 @@ TEST(CodecTest, DecodeThenEncodeIsByteIdentical) {
     FilterBytes filterBytes;
     for (auto& x : filterBytes) x = uint8_t(gen());
     EXPECT_EQ(encodeFilter(decodeFilter(filterBytes)), filterBytes);
-
-    EventBytes eventBytes;
-    for (auto& x : eventBytes) x = uint8_t(gen());
-    EXPECT_EQ(encodeEvent(decodeEvent(eventBytes)), eventBytes);
   }
-}
-
-TEST(CodecTest, EventLayout) {
-  const EventBytes b = encodeEvent(TrackEvent{101, EventTime{1, 2, 3, 4}});
-  EXPECT_EQ(b, (EventBytes{101, 0, 1, 2, 3, 4}));
 }
 
 }  // namespace
