@@ -12,4 +12,8 @@ cmake --build "$root/build/sanitize" -j"$(nproc)"
 if [[ -x "$root/tools/fuzz.sh" ]]; then
   bash "$root/tools/fuzz.sh"
 fi
+# A JACK server that was killed leaves its shared-memory registry behind, and
+# enough stale entries keep new test servers from starting. With no server
+# running at all nothing can be using them.
+if ! pgrep -x jackd >/dev/null; then rm -rf /dev/shm/jack-* /dev/shm/jack_* 2>/dev/null || true; fi
 (cd "$root/build/sanitize" && ctest --output-on-failure -j"$(( $(nproc) > 8 ? 8 : $(nproc) ))")

@@ -8,9 +8,7 @@
 // otherwise skip the clients it finds unfinished, and jack_midi_dump, which
 // counts the frames of the cycles it ran, would lose a period at every skip
 // (and the messages of it). Held up, the server falls behind and catches up
-// as a real one does after an overrun. Its client timeout is long for the
-// same reason: with the default half second a client held up by a busy
-// machine is thrown out, and with it the port under test or the dump.
+// as a real one does after an overrun.
 
 #include <unistd.h>
 
@@ -33,7 +31,7 @@ class JackDummyServer {
     for (int attempt = 0; attempt < 30 && !running_; ++attempt) {
       if (attempt) std::this_thread::sleep_for(std::chrono::seconds(1));
       process_.stop();
-      running_ = process_.start({"jackd", "--no-realtime", "--sync", "-t", "10000", "-n", name_, "-d", "dummy", "-r", std::to_string(kRate),
+      running_ = process_.start({"jackd", "--no-realtime", "--sync", "-n", name_, "-d", "dummy", "-r", std::to_string(kRate),
                                  "-p", std::to_string(kPeriod)},
                                 name_ + ".log") &&
                  waitUntil([this] { return process_.exited() || JackPortDevice::serverRunning(); }, std::chrono::seconds(10)) &&
