@@ -14,6 +14,9 @@ cmake --build "$build" -j"${SONAVINE_FUZZ_JOBS:-4}" --target composition_fuzzer 
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 declare -A max_len=([composition]=16384 [configuration]=4096 [play]=16384)
+# Seconds one input may take: a play input needs a few tenths of a second
+# alone, far more on a machine busy with builds; a hang still shows.
+declare -A unit_timeout=([composition]=10 [configuration]=10 [play]=60)
 # The play fuzzer starts from its own seeds and from the composition seeds.
 declare -A seeds=([composition]="composition" [configuration]="configuration" [play]="play composition")
 for target in composition configuration play; do
@@ -24,7 +27,7 @@ for target in composition configuration play; do
   echo "== ${target}_fuzzer for ${seconds}s"
   seed_dirs=()
   for s in ${seeds[$target]}; do seed_dirs+=("$root/fuzz/corpus/$s"); done
-  if ! "$build/bin/${target}_fuzzer" -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=10 \
+  if ! "$build/bin/${target}_fuzzer" -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout="${unit_timeout[$target]}" \
       -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${seed_dirs[@]}" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "${target}_fuzzer: finding in $findings" >&2
