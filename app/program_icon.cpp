@@ -1,18 +1,17 @@
 #include "app/program_icon.h"
 
-#include <QString>
+#include <QDir>
+#include <QImageReader>
 
 namespace sonavine {
 
-const std::vector<int>& programIconSizes() {
-  static const std::vector<int> sizes = {16, 32, 48, 64, 128, 256};
-  return sizes;
-}
-
 QIcon programIcon() {
   QIcon icon;
-  for (int size : programIconSizes())
-    icon.addFile(QStringLiteral(":/icon/sonavine-%1.png").arg(size), QSize(size, size));
+  const QDir pictures(QStringLiteral(":/icon"));
+  for (const QString& name : pictures.entryList({QStringLiteral("sonavine-*.png")}, QDir::Files)) {
+    const QString path = pictures.filePath(name);
+    icon.addFile(path, QImageReader(path).size());
+  }
   return icon;
 }
 

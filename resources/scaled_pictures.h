@@ -4,6 +4,7 @@
 // the names Qt's device-pixel-ratio lookup uses.
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -34,6 +35,17 @@ inline bool writeAtBothScales(const QDir& directory, const QString& name, QSize 
   const bool once = writePicture(directory.filePath(name + QStringLiteral(".png")), draw(1), size);
   const bool twice = writePicture(directory.filePath(name + QStringLiteral("@2x.png")), draw(2), size * 2);
   return once && twice;
+}
+
+// A generator's main: draws into the folder named on its command line and
+// says whether everything was written.
+inline int generatorMain(int argc, char** argv, const char* usage, const std::function<bool(const QDir&)>& draw) {
+  QGuiApplication application(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s\n", usage);
+    return 2;
+  }
+  return draw(QDir(QString::fromLocal8Bit(argv[1]))) ? 0 : 1;
 }
 
 }  // namespace sonavine

@@ -7,11 +7,9 @@
 // The build target "pictures" runs it; commit the PNGs, the build compiles them in.
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
-#include <cstdio>
 
 #include "resources/scaled_pictures.h"
 
@@ -86,20 +84,16 @@ struct Cursor {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_cursors OUTPUT_DIRECTORY\n");
-    return 2;
-  }
-  const QDir out(QString::fromLocal8Bit(argv[1]));
-  const Cursor all[] = {
-      {"PLACE", {32, 32}, place},
-      {"BOUGE", {32, 32}, bouge},
-      {"CURS1", {15, 10}, [](int scale) { return marker(scale, QColor(255, 0, 0)); }},
-      {"CURS2", {15, 10}, [](int scale) { return marker(scale, QColor(0, 255, 0)); }},
-  };
-  bool written = true;
-  for (const Cursor& cursor : all)
-    written = sonavine::writeAtBothScales(out, QString::fromLatin1(cursor.name), cursor.size, cursor.draw) && written;
-  return written ? 0 : 1;
+  return sonavine::generatorMain(argc, argv, "make_cursors OUTPUT_DIRECTORY", [](const QDir& out) {
+    const Cursor all[] = {
+        {"PLACE", {32, 32}, place},
+        {"BOUGE", {32, 32}, bouge},
+        {"CURS1", {15, 10}, [](int scale) { return marker(scale, QColor(255, 0, 0)); }},
+        {"CURS2", {15, 10}, [](int scale) { return marker(scale, QColor(0, 255, 0)); }},
+    };
+    bool written = true;
+    for (const Cursor& cursor : all)
+      written = sonavine::writeAtBothScales(out, QString::fromLatin1(cursor.name), cursor.size, cursor.draw) && written;
+    return written;
+  });
 }

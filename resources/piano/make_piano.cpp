@@ -8,10 +8,8 @@
 // keys down to y = 45.
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <cstdio>
 
 #include "resources/scaled_pictures.h"
 
@@ -54,11 +52,7 @@ QImage drawPiano(int s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_piano OUTPUT_DIRECTORY\n");
-    return 2;
-  }
-  const QDir out(QString::fromLocal8Bit(argv[1]));
-  return sonavine::writeAtBothScales(out, QStringLiteral("PIANO"), QSize(kWidth, kHeight), drawPiano) ? 0 : 1;
+  return sonavine::generatorMain(argc, argv, "make_piano OUTPUT_DIRECTORY", [](const QDir& out) {
+    return sonavine::writeAtBothScales(out, QStringLiteral("PIANO"), QSize(kWidth, kHeight), drawPiano);
+  });
 }

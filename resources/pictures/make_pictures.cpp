@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -502,15 +501,8 @@ std::map<int, ScaledDrawing> drawings() {
 // The sizes a desktop's icon theme takes (hicolor).
 constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_pictures RESOURCES_DIRECTORY\n");
-    return 2;
-  }
-  const QDir resources(QString::fromLocal8Bit(argv[1]));
+// Writes pictures/ and icon/ into the resources folder.
+bool drawAll(const QDir& resources) {
   resources.mkpath(QStringLiteral("pictures"));
   resources.mkpath(QStringLiteral("icon"));
   const QDir pictures(resources.filePath(QStringLiteral("pictures")));
@@ -531,5 +523,9 @@ int main(int argc, char** argv) {
     written = writePicture(resources.filePath(QStringLiteral("icon/sonavine-%1.png").arg(size)), icon(size),
                            QSize(size, size)) &&
               written;
-  return written ? 0 : 1;
+  return written;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return sonavine::generatorMain(argc, argv, "make_pictures RESOURCES_DIRECTORY", drawAll); }

@@ -5,6 +5,7 @@
 // 1x logical size.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -99,14 +100,14 @@ TEST(ProgramPictures, ThePianoShowsItsPictureOfTheScale) {
 
 TEST(ProgramPictures, TheIconCarriesEverySizeDrawn) {
   const QIcon icon = programIcon();
-  QList<QSize> expected;
-  for (int size : programIconSizes()) expected.append(QSize(size, size));
-  EXPECT_EQ(icon.availableSizes(), expected);
-  for (int size : programIconSizes()) {
+  const QList<QSize> sizes = icon.availableSizes();
+  for (int size : {16, 32, 48, 64, 128, 256}) {
     SCOPED_TRACE(size);
+    EXPECT_EQ(sizes.count(QSize(size, size)), 1);
     const QImage file(QStringLiteral(SONAVINE_SOURCE_DIR "/resources/icon/sonavine-%1.png").arg(size));
     EXPECT_EQ(argb(icon.pixmap(QSize(size, size), 1.0).toImage()), argb(file));
   }
+  EXPECT_EQ(sizes.size(), QDir(QStringLiteral(SONAVINE_SOURCE_DIR "/resources/icon")).entryList({QStringLiteral("*.png")}).size());
 }
 
 }  // namespace
