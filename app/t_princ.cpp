@@ -18,6 +18,7 @@
 #include "platform/qt/click_relay.h"
 #include "platform/qt/dialog_frame.h"
 #include "platform/qt/dialog_builder.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/pump_messages.h"
 #include "resources/templates/fen_princ.h"
 
@@ -70,6 +71,7 @@ TPrinc::TPrinc(DialogHost& host, CompositionModel& model, TCompo& compo, Placing
   }
   dustbin_ = std::make_unique<TPoubelle>(control(kIdDustbin), placing_);
   placing_.setDustbin(dustbin_.get());
+  openHelp = [this] { HelpWindow::showIndex(host_.shell, this); };
   askFileName = [this](bool save) { return askCompositionFileName(this, model_.compositionPath, save); };
 }
 

@@ -1,8 +1,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
+#include "platform/qt/help_window.h"
 #include "tests/app/arrangement.h"
 #include "tests/platform/qt/close_box.h"
 
@@ -114,6 +116,23 @@ TEST(Toolbar, LoadAndSaveAskInTheHouseFileDialogInTheCurrentDirectory) {
   // Cancelled: no name.
   whenDialogOpens<QFileDialog>([](QFileDialog& d) { d.reject(); });
   EXPECT_EQ(askCompositionFileName(nullptr, "", false), "");
+}
+
+TEST(Toolbar, HelpOpensOneHelpWindowAtItsIndexOwnedByTheToolbar) {
+  Arrangement a;
+  for (int round = 0; round < 2; ++round) {
+    a.mouse.click(a.toolbar().control(kIdHelp), {5, 5});
+    const QList<HelpWindow*> windows = a.toolbar().findChildren<HelpWindow*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(windows.size(), 1) << round;
+    HelpWindow& help = *windows[0];
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_TRUE(help.isWindow());
+    EXPECT_EQ(help.browser().source(), helpUrl(kHelpIndex));
+    // The toolbar stays usable beside it.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    help.browser().setSource(helpUrl(kHelpIndex).resolved(QUrl("getting_started.html")));
+  }
+  EXPECT_TRUE(a.shell.messages.empty());
 }
 
 TEST(Toolbar, AChosenFileInsideTheCurrentDirectoryGoesByItsRelativePath) {
