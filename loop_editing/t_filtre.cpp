@@ -41,7 +41,7 @@ void TFiltre::SetupWindow() {
   // units; the dialog's narrow sans and a smaller mark do it here.
   setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"
                                "QRadioButton:disabled { color: rgb(128, 128, 128); }"
-                               "QRadioButton::indicator { width: 10px; height: 10px; }"));
+                               "QRadioButton::indicator { width: 9px; height: 9px; }"));
   const auto [low, high] = playableNotes(model_.workingLoops[0]);
   for (int note = 0; note < kNoteCount; ++note) {
     showNote(note);

@@ -16,6 +16,7 @@
 #include "tests/support/recording_output.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/library_buttons.h"
+#include "tests/support/main_menu.h"
 
 namespace sonavine {
 namespace {
@@ -233,17 +234,6 @@ class OutputServices : public ScriptedServices {
   int16_t remembered_;
 };
 
-// Pops the menu up under the MENU button and clicks the item with the mouse.
-void clickMenuItem(TMain& main, int id) {
-  main.showMainMenu();
-  QMenu& menu = main.mainMenu();
-  for (QAction* action : menu.actions()) {
-    if (action->data().toInt() != id) continue;
-    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
-    return;
-  }
-}
-
 // "I": Internal Output alone checked, "M": MIDI Output alone, "-": neither.
 std::string outputMarks(TMain& main) {
   bool internal = false, port = false;
@@ -301,7 +291,7 @@ TEST(OutputMenu, TheCheckMarksFollowTheOutputThroughAnyClicks) {
     frame.show();
     std::vector<std::string> marks = {outputMarks(main)};
     for (int id : c.clicks) {
-      clickMenuItem(main, id);
+      testing::clickMenuItem(main, id);
       marks.push_back(outputMarks(main));
     }
     EXPECT_EQ(marks, c.marks);

@@ -76,6 +76,13 @@ TEST_F(ControllerNames, EachWayOfAnsweringChangesTheFileAndMemoryAsItShould) {
       {"letters are not typed", 1, {{"x7y"}, {"Vol"}, {"1e3"}}, {"1", "Volume", "32767"}, controllerNameOffset(7),
        [] { auto r = nameField("Vol"); auto v = word(13); r.insert(r.end(), v.begin(), v.end()); return r; }(),
        7, 13, 7, false},
+      {"a negative number or a huge value is asked again, a plus is not typed", 1,
+       {{"-7\n7"}, {"Vol"}, {"99999\n+5"}},
+       {"1", "Volume", "32767"}, controllerNameOffset(7),
+       [] { auto r = nameField("Vol"); auto v = word(5); r.insert(r.end(), v.begin(), v.end()); return r; }(),
+       7, 5, 7, false},
+      {"nine digits: the field keeps two", 1, {{"123456789"}, {std::nullopt}}, {"1", "Contro-12"}, -1, {}, 12, -1, 1,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

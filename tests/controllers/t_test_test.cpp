@@ -229,6 +229,38 @@ TEST_F(ControllerTest, NoteChannelAndProgramFieldsFollowTheirRules) {
   EXPECT_EQ(sent(), (std::vector<Bytes>{{kOff + 15, 127, 0}, {kCc + 15, 1, 1}}));
 }
 
+// Whatever is typed, the setting ends clamped and the field shows it once
+// its editing finishes.
+TEST_F(ControllerTest, EveryFieldEndsAsItsClampedValue) {
+  const struct {
+    int id;
+    const char* typed;
+    int16_t stored;
+  } cases[] = {
+      {102, "", 0},   {102, "abc", 0},  {102, "-5", 0},  {102, "123456789", 95},  // its first three count
+      {105, "", 0},   {105, "x", 0},    {105, "-1", 0},  {105, "123456789", 123},
+      {106, "", 0},   {106, "9a", 9},   {106, "-1", 0},  {106, "123456789", 15},
+      {108, "", 0},   {108, "+5", 5},   {108, "-9", 0},  {108, "123456789", 127},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.id) + " '" + c.typed + "'");
+    model.testController = 1;
+    model.testNote = 64;
+    model.testChannel = 2;
+    model.testProgram = 7;
+    open();
+    type(c.id, c.typed);
+    if (*c.typed == 0) field(c.id)->clear();
+    finishEditing(c.id);
+    const int16_t stored = c.id == 102 ? model.testController
+                           : c.id == 105 ? model.testNote
+                           : c.id == 106 ? model.testChannel
+                                         : model.testProgram;
+    EXPECT_EQ(stored, c.stored);
+    EXPECT_EQ(field(c.id)->text(), QString::number(c.stored));
+  }
+}
+
 // However the dialog ends, the note stops, the current controller gets its
 // default back and the test settings stay for new loops.
 TEST_F(ControllerTest, EveryWayOutLeavesNoNoteOn) {

@@ -88,6 +88,26 @@ TEST_F(LoopEditor, CollectFormParsesClampsAndWritesBackEveryField) {
       {119, "nan", kNotes, 0, "0"},           {120, "1,5", kNotes, 1, "1"},
       {120, "1e999", kNotes, DBL_MAX, "1.7977e+308"}, {120, "-1e999", kNotes, -DBL_MAX, "-1.7977e+308"},
       {120, "1e-999", kNotes, 0, "0"},        {120, " .5e1x", kNotes, 5, "5"},
+      // Letters, a sign alone, nothing, and nine characters typed into each
+      // field: the field's limit keeps what fits, the rest as above.
+      {101, "+", kNotes, 0, "0"},             {101, "123456789", kNotes, 12, "12"},
+      {103, "ab", kNotes, 0, "0"},            {103, "-7", kNotes, 0, "0"},
+      {103, "", kNotes, 0, "0"},              {103, "123456789", kNotes, 123, "123"},
+      {126, "x9", kControl, 0, "0"},          {126, "-1", kControl, 0, "0"},
+      {126, "", kControl, 0, "0"},            {126, "123456789", kControl, 95, "95"},
+      {121, "abc", kNotes, 1, "1"},           {121, "-5", kNotes, 1, "1"},
+      {121, "", kNotes, 1, "1"},              {121, "123456789", kNotes, 123, "123"},
+      {117, "", kNotes, 0, "0"},              {117, "abc", kNotes, 0, "0"},
+      {118, "-", kNotes, 0, "0"},             {119, "123456789", kNotes, 123456789, "1.2346e+08"},
+      {120, "1234567890123", kNotes, 123456789012, "1.2346e+11"},  // the twelve that fit
+      {125, "ab", kNotes, 0, "0"},            {125, "-5", kNotes, 0, "0"},
+      {125, "", kControl, 0, "0"},            {125, "123456789", kControl, 12345, "12345"},
+      {125, "123456789", kNotes, 127, "127"}, {133, "x", kNotes, 0, "0"},
+      {133, "", kNotes, 0, "0"},              {133, "+9", kNotes, 9, "9"},
+      {133, "123456789", kNotes, 123, "123"}, {130, "ab", kNotes, 1, "1"},
+      {130, "", kNotes, 1, "1"},              {130, "123456789", kNotes, 123, "123"},
+      {131, "+", kNotes, 1, "1"},             {131, "", kNotes, 1, "1"},
+      {131, "99999", kNotes, 999, "999"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " '" + c.typed + "'");
@@ -116,6 +136,8 @@ TEST_F(LoopEditor, TheValueRangeIsOrderedAndNeverEmpty) {
       {"60", "50", kNotes, 50, 60},          {"127", "127", kNotes, 126, 127},
       {"0", "0", kNotes, 0, 1},              {"200", "300", kNotes, 126, 127},
       {"40000", "40000", kControl, 32766, 32767}, {"-1", "x", kControl, 0, 1},
+      {"", "", kNotes, 0, 1},                {"123456789", "123456789", kControl, 12345, 12346},
+      {"+", "99999", kNotes, 0, 127},        {"abc", "-9", kControl, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.low) + " " + c.high);
@@ -316,6 +338,27 @@ TEST_F(LoopEditor, YesAndANameStoreTheLoopInItsSlot) {
   EXPECT_EQ(rig.shell.messages[0].icon, MessageIcon::Question);
   EXPECT_EQ(rig.shell.messages[0].buttons, MessageButtons::YesNoCancel);
   EXPECT_EQ(rig.shell.messages[0].caption, kAppTitle);
+}
+
+// The keep prompt takes at most the 8 characters a loop name holds.
+TEST_F(LoopEditor, TheNameTypedIsKeptAsFarAsTheFieldHoldsIt) {
+  const struct {
+    int slot;
+    const char* typed;
+    const char* stored;
+  } cases[] = {{5, "Basslines", "Bassline"}, {6, "-1+ x", "-1+ x"}, {7, "12345678", "12345678"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    rig.model.currentSlot = static_cast<int16_t>(c.slot);
+    rig.shell.answers = {MessageAnswer::Yes};
+    whenDialogOpens([&c](TemplateDialog& editor) {
+      answerName(c.typed);
+      QTest::keyClick(&editor, Qt::Key_Return);
+    });
+    EXPECT_TRUE(EditLoop(rig.editing));
+    ASSERT_TRUE(rig.model.slots[c.slot].loop);
+    EXPECT_STREQ(rig.model.slots[c.slot].loop->name, c.stored);
+  }
 }
 
 // What each answer to the replace question does, when the slot holds "Loop".

@@ -154,6 +154,28 @@ TEST_F(NotesFilterDialog, SaveScaleWritesTheFileAndKeepsTheEdits) {
   EXPECT_TRUE(rig.shell.messages.empty());
 }
 
+// The name typed becomes the file's: upper case, anything but a letter or a
+// digit an underscore, at most the prompt's 8 characters.
+TEST_F(NotesFilterDialog, SaveScaleNamesTheFileFromWhatWasTyped) {
+  const struct {
+    const char* typed;
+    const char* file;
+  } cases[] = {{"c major!", "C_MAJOR_.SCA"}, {"123456789", "12345678.SCA"}, {" -+.", "____.SCA"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    auto editor = openEditor();
+    filterFromEditor(*editor, [&c](TemplateDialog& d) {
+      whenDialogOpens([&c](TemplateDialog& prompt) {
+        QTest::keyClicks(prompt.control(102), c.typed);
+        prompt.EvCommand(kIdOk, 0);
+      });
+      d.EvCommand(229, 0);
+    });
+    EXPECT_EQ(testing::readFileBytes(c.file).size(), 128u);
+    EXPECT_TRUE(rig.shell.messages.empty());
+  }
+}
+
 TEST_F(NotesFilterDialog, LoadScaleChangesOnlyTheNotesTheFileHolds) {
   // A short scale file: ten bytes, notes 0 to 9, with a value that is not 1.
   const uint8_t shortScale[10] = {1, 0, 7, 0, 1, 0, 0, 1, 0, 0};
