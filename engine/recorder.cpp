@@ -242,9 +242,14 @@ void Recorder::reportRecordingError() {
 bool Recorder::writeMidiFile(const std::string& path) {
   recording = 0;
 
+  // A chunk per channel up to the last track with events, as the file has
+  // always held, and further up to the last channel that recorded anything:
+  // a loop may play on a channel above its track (the drums on channel 10).
   int last = 0;
   for (int t = 0; t < kTracks; ++t)
     if (model_.tracks[t].lastEventIndex >= 0) last = t;
+  for (int j = last + 1; j < kMidiChannels; ++j)
+    if (bufferExists[j] && recordLengths[j] > 0) last = j;
   const int trackChunks = last + 1;
 
   std::vector<uint8_t> head;

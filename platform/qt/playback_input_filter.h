@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <deque>
+
 #include "engine/playback_view.h"
 
 class QWidget;
@@ -21,16 +23,23 @@ class PlaybackInputFilter : public QObject {
   ~PlaybackInputFilter() override;
 
   // Lets the waiting events run (painting among them) and returns what the
-  // user asked for since the last poll; a piano point comes in x and y.
+  // user asked for since the last poll, one input a call in the order given;
+  // a piano point comes in x and y.
   PlaybackInput poll(int& x, int& y);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  struct PianoPoint {
+    PlaybackInput input;
+    int x, y;
+  };
+  bool routedToPiano(QObject* watched, QEvent* event) const;
+
   QPointer<QWidget> piano_;
-  PlaybackInput pending_ = PlaybackInput::None;
-  int x_ = 0, y_ = 0;
+  std::deque<PianoPoint> piano_points_;
+  bool stop_ = false;
 };
 
 }  // namespace sonavine

@@ -7,6 +7,7 @@
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "tests/support/mido_reader.h"
+#include "tests/support/playback_rig.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/smf_checker.h"
 
@@ -116,12 +117,12 @@ TEST_F(RecorderTest, FileLayoutAtTempo240AndTimeBase240) {
   const uint8_t program[1] = {9};
   recorder.recordEvent(recorder.deltaTicks(2), 0xC0, 2, program, 1);
   recorder.markRecorded(2);
-  noteOnAt(80, 5, 70);  // channel 5 has no chunk
+  noteOnAt(80, 5, 70);  // above the last track: the file reaches channel 5
 
   auto smf = writeAndCheck("out.mid");
   EXPECT_EQ(recorder.recording, 0);
   EXPECT_EQ(smf.format, 1);
-  ASSERT_EQ(smf.trackCount, 5);
+  ASSERT_EQ(smf.trackCount, 7);
   EXPECT_EQ(smf.division[0], 0x00);
   EXPECT_EQ(smf.division[1], 0xF0);
   const auto& tempo = smf.tracks[0].events;
@@ -137,15 +138,88 @@ TEST_F(RecorderTest, FileLayoutAtTempo240AndTimeBase240) {
   EXPECT_EQ(ch0[1], (SmfEvent{480, {0x90, 60, 127}}));
   EXPECT_EQ(smf.tracks[3].events[1], (SmfEvent{480, {0xC2, 9}}));
   EXPECT_EQ(smf.tracks[4].length, 19u);
+  EXPECT_EQ(smf.tracks[5].length, 19u);
+  EXPECT_EQ(smf.tracks[6].events[1], (SmfEvent{768, {0x95, 70, 127}}));
 
   const auto lines = testing::readWithMido("out.mid");
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0], "type 1 tracks 5");
+  EXPECT_EQ(lines[0], "type 1 tracks 7");
   auto has = [&](const std::string& s) { return std::find(lines.begin(), lines.end(), s) != lines.end(); };
   EXPECT_TRUE(has("0 MetaMessage('set_tempo', tempo=250000, time=0)")) << lines.size();
   EXPECT_TRUE(has("1 note_on channel=0 note=60 velocity=127 time=480"));
   EXPECT_TRUE(has("3 program_change channel=2 program=9 time=480"));
   EXPECT_TRUE(has("4 MetaMessage('text', text='Sonavine.03', time=0)"));
+}
+
+// A recording whose channels all lie below the last track with events: the
+// file, whole, as this program has always written it.
+TEST_F(RecorderTest, ChannelsBelowTheLastTrackWriteTheSameFileAsEver) {
+  model.tempo = 240;
+  model.timeBase = 240;
+  model.insertEvent(2, kSilenceCode, tenthsToTime(5));
+  recorder.beginRecording(hundredths);
+  noteOnAt(50, 0, 60);
+  const uint8_t program[1] = {9};
+  recorder.recordEvent(recorder.deltaTicks(2), 0xC0, 2, program, 1);
+  recorder.markRecorded(2);
+  ASSERT_TRUE(recorder.writeMidiFile("below.mid"));
+
+  std::vector<uint8_t> expected = {
+      'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 4, 0x00, 0xF0,  // format 1, 4 chunks, 240 a quarter
+      'M', 'T', 'r', 'k', 0, 0, 0, 0x47,                       //
+      0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,                // 250000 us a quarter
+      0x00, 0xFF, 0x01, 0x38};
+  const std::string contact = "Sonavine for Linux - contact: sonavine@users.example.org";
+  expected.insert(expected.end(), contact.begin(), contact.end());
+  const std::vector<uint8_t> rest = {
+      0x00, 0xFF, 0x2F, 0x00,                                                                         //
+      'M', 'T', 'r', 'k', 0, 0, 0, 0x18,                                                              //
+      0x00, 0xFF, 0x01, 0x0B, 'S', 'o', 'n', 'a', 'v', 'i', 'n', 'e', '.', '0', '0',                  //
+      0x83, 0x60, 0x90, 60, 127,                                                                      // 480 ticks
+      0x00, 0xFF, 0x2F, 0x00,                                                                         //
+      'M', 'T', 'r', 'k', 0, 0, 0, 0x13,                                                              //
+      0x00, 0xFF, 0x01, 0x0B, 'S', 'o', 'n', 'a', 'v', 'i', 'n', 'e', '.', '0', '1',                  //
+      0x00, 0xFF, 0x2F, 0x00,                                                                         //
+      'M', 'T', 'r', 'k', 0, 0, 0, 0x17,                                                              //
+      0x00, 0xFF, 0x01, 0x0B, 'S', 'o', 'n', 'a', 'v', 'i', 'n', 'e', '.', '0', '2',                  //
+      0x83, 0x60, 0xC2, 9,                                                                            //
+      0x00, 0xFF, 0x2F, 0x00,                                                                         //
+      0x00};
+  expected.insert(expected.end(), rest.begin(), rest.end());
+  EXPECT_EQ(testing::readFileBytes("below.mid"), expected);
+}
+
+// Loops on the drum channel (index 9) placed on the first tracks: the file
+// reaches that channel, and every note played is in it.
+TEST(RecorderPlayTest, DrumLoopsOnLowTracksAreRecorded) {
+  testing::PlaybackRig rig;
+  rig.storeLoop(0, {.channel = 9, .values = {36, 38, 42, 46}, .unitTime = 7});
+  rig.storeLoop(1, {.channel = 0, .values = {60, 64, 67}, .unitTime = 11});
+  for (int track : {0, 1, 2}) rig.event(track, track == 1 ? 1 : 0, 3 * track);
+  rig.playComposition(40, true);
+  ASSERT_TRUE(rig.recorder.writeMidiFile("drums.mid"));
+
+  std::string error;
+  const auto smf = testing::checkSmf(testing::readFileBytes("drums.mid"), error);
+  ASSERT_TRUE(smf) << error;
+  ASSERT_EQ(smf->trackCount, 11);  // the tempo track and channels 0..9
+  EXPECT_TRUE(testing::notesLeftOn(*smf).empty());
+  std::vector<int> played, recorded;
+  for (const auto& [ms, bytes] : rig.sent(0x90))
+    if (bytes[0] == 0x99 && bytes[2] > 0) played.push_back(bytes[1]);
+  for (const SmfEvent& e : smf->tracks[10].events)
+    if (e.bytes[0] == 0x99 && e.bytes[2] > 0) recorded.push_back(e.bytes[1]);
+  EXPECT_GT(played.size(), 20u);
+  EXPECT_EQ(recorded, played);
+  for (int k = 2; k <= 9; ++k) EXPECT_EQ(smf->tracks[k].length, 19u) << "channel " << k - 1 << " recorded nothing";
+
+  const auto lines = testing::readWithMido("drums.mid");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "type 1 tracks 11");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "10 MetaMessage('text', text='Sonavine.09', time=0)"), lines.end());
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("10 note_on channel=9 note="); }),
+            std::ptrdiff_t(played.size()));
 }
 
 TEST_F(RecorderTest, TimeBaseZeroWritesSmpteDivisionAndMilliseconds) {

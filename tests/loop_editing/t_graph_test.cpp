@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "loop_editing/graph_geometry.h"
@@ -10,6 +11,7 @@
 #include "loops/formula.h"
 #include "tests/loop_editing/loop_editing_rig.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/sounding_notes.h"
 
 namespace sonavine {
 namespace {
@@ -217,6 +219,73 @@ TEST_F(VisualSounds, PlayMovesTheCursorAndHandsPianoClicksOver) {
   const auto again = rig.notesOn();
   ASSERT_FALSE(again.empty());
   EXPECT_EQ(again.front(), 20);
+}
+
+// Real mouse input, through the window as the window system delivers it: Qt
+// gives the pressed widget its grab there, so a release dragged off the
+// piano still reaches it.
+TEST_F(VisualSounds, DuringAPlayThePianoKeepsTheGrabOfItsPress) {
+  graph->area().repaint();
+  enum Action { Press, Move, Release, DoubleClick };
+  struct Step {
+    int64_t atMs;
+    Action action;
+    QWidget* on;
+    QPoint at;
+    std::vector<std::string> sent;  // what this step adds
+  };
+  QWidget* keys = &piano();
+  QWidget* area = &graph->area();
+  const Step steps[] = {
+      {200, Press, keys, {50, 60}, {"on 65"}},
+      {250, Move, keys, {52, 62}, {}},  // the same key
+      {300, Move, keys, {20, 60}, {}},  // dragging does not change the note while the loop plays
+      {350, Move, area, {300, 150}, {}},
+      {400, Release, area, {300, 150}, {"off 65"}},  // let go off the piano: still the piano's release
+      {450, Press, keys, {40, 10}, {}},              // between the black keys
+      {500, Release, keys, {40, 10}, {}},
+      {550, Press, keys, {80, 20}, {"on 70"}},
+      {600, Release, keys, {80, 20}, {"off 70"}},
+      {620, DoubleClick, keys, {90, 60}, {"on 71", "off 71", "on 71", "off 71"}},  // in one go: none lost
+      {650, Press, keys, {10, 60}, {"on 60"}},  // held when a key release ends the play
+  };
+  QWindow* window = graph->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const auto inWindow = [window](QWidget* on, QPoint at) { return window->mapFromGlobal(on->mapToGlobal(at)); };
+  size_t next = 0;
+  std::vector<std::string> expected;
+  rig.stopAtMs = 800;
+  rig.onWait = [&](int64_t now) {
+    if (next == std::size(steps) || now < steps[next].atMs) return;
+    EXPECT_EQ(pianoMessages(), expected) << "before the step at " << steps[next].atMs << " ms";
+    const Step& s = steps[next++];
+    const QPoint at = inWindow(s.on, s.at);
+    if (s.action == Press) QTest::mousePress(window, Qt::LeftButton, {}, at);
+    if (s.action == Move) QTest::mouseMove(window, at);
+    if (s.action == Release) QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    if (s.action == DoubleClick) QTest::mouseDClick(window, Qt::LeftButton, {}, at);
+    expected.insert(expected.end(), s.sent.begin(), s.sent.end());
+  };
+  QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(graph->control(9), {16, 20}));
+  rig.onWait = nullptr;
+
+  EXPECT_EQ(next, std::size(steps));
+  expected.push_back("off 60");  // still held when the play ended
+  EXPECT_EQ(pianoMessages(), expected);
+  int64_t lastLoopNote = 0;
+  for (const auto& [ms, b] : rig.sent(0x90))
+    if (b[1] <= 40) lastLoopNote = ms;
+  EXPECT_GE(lastLoopNote, 650) << "the presses on the piano did not stop the loop";
+  QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(area, {300, 150}));
+  EXPECT_EQ(pianoMessages(), expected);
+  // Out of the play the keyboard answers its own mouse again.
+  QTest::mousePress(window, Qt::LeftButton, {}, inWindow(keys, {50, 60}));
+  QTest::mouseMove(window, inWindow(keys, {20, 60}));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(area, {300, 150}));
+  expected.insert(expected.end(), {"on 65", "off 65", "on 62", "off 62"});
+  EXPECT_EQ(pianoMessages(), expected);
+  EXPECT_TRUE(testing::soundingNotes(rig.outputs.bytes()).empty());
+  EXPECT_EQ(rig.model.pianoNote, -1);
 }
 
 }  // namespace
