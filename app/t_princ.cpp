@@ -15,6 +15,7 @@
 #include "engine/shell.h"
 #include "files/composition_file.h"
 #include "platform/qt/dialog_builder.h"
+#include "platform/qt/help_window.h"
 #include "platform/qt/pump_messages.h"
 #include "resources/templates/fen_princ.h"
 
@@ -57,6 +58,7 @@ TPrinc::TPrinc(DialogHost& host, CompositionModel& model, TCompo& compo, Placing
   }
   dustbin_ = std::make_unique<TPoubelle>(control(kIdDustbin), placing_);
   placing_.setDustbin(dustbin_.get());
+  openHelp = [this] { HelpWindow::showIndex(host_.shell, this); };
   askFileName = [this](bool save) { return askCompositionFileName(this, model_.compositionPath, save); };
 }
 

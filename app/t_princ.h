@@ -47,6 +47,7 @@ class TPrinc : public QWidget {
 
   // Hooks the owner fills. Each is skipped when left empty.
   std::function<void()> showMenu;
+  // The help window at its index, the toolbar its owner, by default.
   std::function<void()> openHelp;
   // Asks for a composition file name (for loading, or for saving); empty
   // when the user gave none. The file dialog by default.

@@ -30,9 +30,10 @@ class TConfig : public TemplateDialog {
   CompositionModel& model_;
 };
 
-// The typed tempo (at most three characters): 1 to 350.
+// The typed tempo (at most three characters), clamped to kLowestTempo..kHighestTempo.
 uint16_t readTempo(const QString& text);
-// The typed time base (at most 19 characters): 0, or 48 to 768 in steps of 24.
+// The typed time base (at most 19 characters): 0 (millisecond stamps), or
+// kLowestTimeBase..kHighestTimeBase rounded down to a multiple of kTimeBaseStep.
 int16_t readTimeBase(const QString& text);
 
 // Runs the dialog modally over the main window.

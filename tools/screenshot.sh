@@ -9,7 +9,9 @@
 # DIALOG: a name from the table below (default: none, the main window
 # alone). PRESET: the build to use (default release). SCALE=2 takes the
 # picture at twice the scale (QT_SCALE_FACTOR). DEMO=1 starts on the demo
-# composition; otherwise the configuration names none.
+# composition; otherwise the configuration names none. CROP=1 keeps only the
+# window in front, without the window manager's frame; CROP=WxH+X+Y keeps
+# that part of it (pixels at scale 1).
 set -euo pipefail
 
 # How to open each dialog, as steps run once the main window shows:
@@ -19,6 +21,10 @@ set -euo pipefail
 #   tap X Y         the same, for a click that opens or closes no window
 #   key KEY...      press keys in the window that has the focus
 #   type TEXT       type text there
+#   field X Y TEXT  replace the text of the field at (X, Y) of the window in front
+#   pause SECONDS   wait (the composition window is drawn a second after start-up)
+#   formula TOKEN.. enter a formula in the loop editor with its token buttons
+#                   (Y Z sinY cosY sinZ cosZ + - x / "(" ")")
 #   preview ARGS    no window of the program opens it yet: the test-only
 #                   prompt_preview program shows it (see its usage)
 # Positions are in pixels at scale 1; a click or key waits for the focus to
@@ -42,6 +48,26 @@ declare -A dialogs=(
   [FEN_FILTRE]="click main 139 27; click 270 54; click 376 284"
   [FEN_GRAPH]="click main 139 27; click 270 54; tap 190 153; click 328 368"
   [FEN_NOM_CONTROLLER]="preview name 'Name ? (no name = delete)' 19"
+  [HELP]="click main 587 27"
+  [DEMO_TRACKS]="pause 1.5"  # with DEMO=1: the demo's events on the tracks
+)
+# The loop editor of a new loop with a formula, and the graph of formulas.
+newLoop="click main 139 27; click 270 54"
+once="tap 62 285"  # "symetrical" off: the loop starts over instead of turning back
+graph="click 328 368"
+dialogs+=(
+  [LOOP_EDITOR]="$newLoop; formula sinZ x Y; field 170 184 100"
+  [GRAPH_Y]="$newLoop; formula Y; $once; $graph"
+  [GRAPH_Y_SYMETRICAL]="$newLoop; formula Y; $graph"
+  [GRAPH_SINZ]="$newLoop; formula sinZ; $once; $graph"
+  [GRAPH_SINZ_X_Y]="$newLoop; formula sinZ x Y; field 170 184 100; $once; $graph"
+  [GRAPH_Y_PLUS_SINZ_X_Y]="$newLoop; formula Y + '(' sinZ x Y ')'; field 246 216 31.4; field 327 198 200; $once; $graph"
+  [GRAPH_Y_PLUS_SINZ_THEN_X_Y]="$newLoop; formula Y + sinZ x Y; field 246 216 31.4; field 327 198 200; $once; $graph"
+)
+# Centres of the loop editor's token buttons, in pixels at scale 1.
+declare -A tokens=(
+  ["("]="380 153" [")"]="406 153" [Y]="25 153" [Z]="53 153" [sinY]="92 153" [cosY]="141 153"
+  [sinZ]="190 153" [cosZ]="238 153" ["+"]="275 153" ["-"]="302 153" [x]="328 153" ["/"]="354 153"
 )
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -110,7 +136,16 @@ poll "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window"
 
 shoot() {
   sleep 0.5  # the last window paints
-  import -window root "$out"
+  local crop="${CROP:-0}"
+  if [[ "$crop" == 1 ]]; then
+    import -window "$(xdotool getactivewindow)" "$out"
+  elif [[ "$crop" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+    local r=("${BASH_REMATCH[@]}")
+    import -window "$(xdotool getactivewindow)" \
+      -crop "$((r[1] * scale))x$((r[2] * scale))+$((r[3] * scale))+$((r[4] * scale))" +repage "$out"
+  else
+    import -window root "$out"
+  fi
   echo "$out"
 }
 
@@ -171,6 +206,20 @@ for step in "${list[@]}"; do
     tap) xdotool mousemove --window "$before" $(($2 * scale)) $(($3 * scale)) click 1; sleep 0.2 ;;
     key) shift; xdotool key "$@"; focusLeaves "$before" ;;
     type) xdotool type "$2" ;;
+    pause) sleep "$2" ;;
+    field)
+      xdotool mousemove --window "$before" $(($2 * scale)) $(($3 * scale)) click 1 key ctrl+a type "$4"
+      sleep 0.1
+      ;;
+    formula)
+      shift
+      for token in "$@"; do
+        [[ -v "tokens[$token]" ]] || { echo "unknown token $token" >&2; exit 1; }
+        read -r x y <<< "${tokens[$token]}"
+        xdotool mousemove --window "$before" $((x * scale)) $((y * scale)) click 1
+        sleep 0.1
+      done
+      ;;
     *) echo "unknown step: $step" >&2; exit 1 ;;
   esac
 done

@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QMenu>
+#include <QTextBrowser>
 #include <gtest/gtest.h>
 
+#include "platform/qt/help_window.h"
 #include "tests/app/arrangement.h"
 
 namespace sonavine {
@@ -79,6 +81,23 @@ TEST(Toolbar, SaveAndLoadGoThroughTheFileNameRule) {
     EXPECT_EQ(a.shell.texts(), *name ? refused : std::vector<std::string>{});
   }
   EXPECT_EQ(a.events(3).size(), 1u);
+}
+
+TEST(Toolbar, HelpOpensOneHelpWindowAtItsIndexOwnedByTheToolbar) {
+  Arrangement a;
+  for (int round = 0; round < 2; ++round) {
+    a.mouse.click(a.toolbar().control(kIdHelp), {5, 5});
+    const QList<HelpWindow*> windows = a.toolbar().findChildren<HelpWindow*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(windows.size(), 1) << round;
+    HelpWindow& help = *windows[0];
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_TRUE(help.isWindow());
+    EXPECT_EQ(help.browser().source(), helpUrl(kHelpIndex));
+    // The toolbar stays usable beside it.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    help.browser().setSource(helpUrl(kHelpIndex).resolved(QUrl("getting_started.html")));
+  }
+  EXPECT_TRUE(a.shell.messages.empty());
 }
 
 TEST(Toolbar, AChosenFileInsideTheCurrentDirectoryGoesByItsRelativePath) {

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
+#include "platform/midi/fluidsynth_renderer.h"
 #include "platform/midi/monotonic_clock.h"
 #include "tests/support/audio_onsets.h"
 #include "tests/support/jack_dummy_server.h"
+#include "tests/support/playback_rig.h"
 
 namespace sonavine {
 namespace {
@@ -58,6 +63,99 @@ TEST(FluidSynthDeviceTest, ASteadyPulseKeepsItsIntervalsToTheBlockOnTheServersFr
   const double frames = double(kSpacing) * JackDummyServer::kRate / 1e9;  // 11088
   for (int i = 1; i < kCount; ++i)
     EXPECT_NEAR(double(heard[i] - heard[i - 1]), frames, 64.0) << "between claves " << i - 1 << " and " << i;
+}
+
+// The messages of a short composition as the play loop stamps them: two drum
+// loops of different sounds, a fifth of a second apart, so every onset
+// stands alone. A message meant for "now" goes with the one before it.
+std::vector<testing::RecordedMessage> drumComposition() {
+  testing::PlaybackRig rig;
+  rig.storeLoop(0, {.channel = 9, .values = {75, 76, 77}, .unitTime = 40});
+  rig.storeLoop(1, {.channel = 9, .values = {37, 56, 37}, .unitTime = 40});
+  rig.event(0, 0, 0);
+  rig.event(1, 1, 2);
+  rig.outputs.messages.clear();
+  rig.playComposition(24);
+  std::vector<testing::RecordedMessage> out = rig.outputs.messages;
+  for (size_t i = 1; i < out.size(); ++i)
+    if (out[i].moment == kNow) out[i].moment = out[i - 1].moment;
+  return out;
+}
+
+// The frames after an onset, for telling two sounds apart.
+std::vector<float> soundAt(const std::vector<float>& samples, size_t onset, size_t frames) {
+  const size_t end = std::min(samples.size(), onset + frames);
+  return {samples.begin() + std::ptrdiff_t(std::min(onset, end)), samples.begin() + std::ptrdiff_t(end)};
+}
+
+// The best normalised correlation of two sounds over small shifts: near 1
+// for the same note of the same instrument.
+double likeness(const std::vector<float>& a, const std::vector<float>& b) {
+  double best = -1;
+  for (int shift = -32; shift <= 32; ++shift) {
+    double ab = 0, aa = 0, bb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      const std::ptrdiff_t j = std::ptrdiff_t(i) + shift;
+      if (j < 0 || j >= std::ptrdiff_t(b.size())) continue;
+      ab += double(a[i]) * b[size_t(j)];
+      aa += double(a[i]) * a[i];
+      bb += double(b[size_t(j)]) * b[size_t(j)];
+    }
+    if (aa > 0 && bb > 0) best = std::max(best, ab / std::sqrt(aa * bb));
+  }
+  return best;
+}
+
+// The live synthesiser on a JACK server and the offline WAV render place the
+// same composition alike: the same sounds, in the same order, at the same
+// frames from the first, each render to its own 64-frame grid. The live
+// messages are queued ahead, so how late this thread runs does not matter.
+TEST(FluidSynthDeviceTest, LiveAndOfflineRendersHoldTheSameOnsets) {
+  const std::string soundfont = findSoundfont();
+  if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
+  const std::vector<testing::RecordedMessage> messages = drumComposition();
+  ASSERT_GT(messages.size(), 20u);
+
+  auto renderer = FluidSynthRenderer::create(soundfont, JackDummyServer::kRate);
+  ASSERT_TRUE(renderer);
+  constexpr MidiMoment kOfflineStart = 100'000'000;
+  for (const testing::RecordedMessage& m : messages)
+    ASSERT_TRUE(renderer->send(m.bytes.data(), m.bytes.size(), kOfflineStart + m.moment));
+  renderer->renderFrames(JackDummyServer::kRate);
+  std::vector<float> offline;
+  for (size_t f = 0; f < renderer->frames(); ++f) offline.push_back(renderer->samples()[2 * f]);
+
+  JackDummyServer server(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  ASSERT_TRUE(server.running());
+  std::unique_ptr<FluidSynthDevice> synth = FluidSynthDevice::open(soundfont, {"jack"});
+  ASSERT_TRUE(synth);
+  testing::ChildProcess rec;
+  ASSERT_TRUE(rec.start({"jack_rec", "-f", "live.wav", "-d", "4", "Sonavine:left"}));
+  ASSERT_TRUE(testing::waitUntil([] { return connectedTo("Sonavine:left"); }, 10s));
+  const MidiMoment liveStart = monotonicNow() + 300'000'000;
+  for (const testing::RecordedMessage& m : messages)
+    ASSERT_TRUE(synth->send(m.bytes.data(), m.bytes.size(), liveStart + m.moment));
+  ASSERT_EQ(rec.wait(), 0);
+  const std::vector<float> live = testing::readFirstChannel("live.wav");
+
+  const std::vector<size_t> heardLive = testing::onsets(live, 0.01f, 2400);
+  const std::vector<size_t> heardOffline = testing::onsets(offline, 0.01f, 2400);
+  size_t notes = 0;
+  for (const testing::RecordedMessage& m : messages) notes += (m.bytes[0] & 0xF0) == 0x90 && m.bytes[2] > 0;
+  ASSERT_EQ(heardOffline.size(), notes);
+  ASSERT_EQ(heardLive.size(), heardOffline.size());
+  for (size_t i = 0; i < heardLive.size(); ++i) {
+    SCOPED_TRACE(i);
+    const double fromFirstLive = double(heardLive[i] - heardLive[0]);
+    const double fromFirstOffline = double(heardOffline[i] - heardOffline[0]);
+    EXPECT_NEAR(fromFirstLive, fromFirstOffline, 2 * SynthSchedule::kBlock);
+    const std::vector<float> heard = soundAt(live, heardLive[i], 1024);
+    EXPECT_GT(likeness(heard, soundAt(offline, heardOffline[i], 1024)), 0.9);
+    // Neighbours are different sounds, so a note out of place would show.
+    if (i > 0) {
+      EXPECT_LT(likeness(heard, soundAt(offline, heardOffline[i - 1], 1024)), 0.5);
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// quivelda-cli run as a real process on composition files written here.
+// quivelda-cli run as a real process through its entry: the commands' dispatch,
+// usage, info and table, on composition files written here.
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Photographs the program for its help pages and the README with
+# tools/screenshot.sh: each picture at scale 1 (NAME.png) and at scale 2
+# (NAME@2x.png, which the help window shows on dense screens). The pictures
+# are made only here, never edited by hand.
+#
+#   tools/help_pictures.sh [PRESET]     (default release; build it first)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+preset="${1:-release}"
+help="$root/resources/help"
+docs="$root/docs/screenshots"
+
+# folder  name  dialog  crop  demo
+pictures=(
+  "$help graph_y GRAPH_Y 1 0"
+  "$help graph_y_symetrical GRAPH_Y_SYMETRICAL 1 0"
+  "$help graph_sinz GRAPH_SINZ 1 0"
+  "$help graph_sinz_x_y GRAPH_SINZ_X_Y 1 0"
+  "$help graph_y_plus_sinz_x_y GRAPH_Y_PLUS_SINZ_X_Y 1 0"
+  "$help graph_y_plus_sinz_then_x_y GRAPH_Y_PLUS_SINZ_THEN_X_Y 1 0"
+  "$help loop_editor LOOP_EDITOR 1 0"
+  "$help notes_filter FEN_FILTRE 1 0"
+  "$help loops_memory FEN_GESTION 1 0"
+  "$help composition DEMO_TRACKS 625x480+0+0 1"
+  "$help controller_test FEN_TEST 1 0"
+  "$help midi_out FEN_CONFIG 1 0"
+  "$docs main_window DEMO_TRACKS 625x480+0+0 1"
+  "$docs loop_editor LOOP_EDITOR 1 0"
+  "$docs graph GRAPH_Y_PLUS_SINZ_X_Y 1 0"
+)
+
+mkdir -p "$help" "$docs"
+for entry in "${pictures[@]}"; do
+  read -r folder name dialog crop demo <<< "$entry"
+  for scale in 1 2; do
+    suffix=""
+    [[ $scale == 2 ]] && suffix="@2x"
+    SCALE=$scale CROP=$crop DEMO=$demo bash "$root/tools/screenshot.sh" "$folder/$name$suffix.png" "$dialog" "$preset" \
+      >/dev/null 2>&1 || { echo "could not photograph $dialog at scale $scale" >&2; exit 1; }
+  done
+  # A dense picture must take exactly the room of the plain one.
+  plain=$(identify -format "%wx%h" "$folder/$name.png")
+  dense=$(identify -format "%wx%h" "$folder/$name@2x.png")
+  [[ "${plain%x*}" -eq $((${dense%x*} / 2)) && "${plain#*x}" -eq $((${dense#*x} / 2)) ]] ||
+    { echo "$name: $dense at scale 2 is not twice $plain" >&2; exit 1; }
+  # No date or program name in the file, so that an unchanged picture stays the same file.
+  mogrify -strip "$folder/$name.png" "$folder/$name@2x.png"
+  echo "$folder/$name.png $plain"
+done
