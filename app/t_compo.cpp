@@ -4,11 +4,11 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "app/background_clicks.h"
 #include "app/placing.h"
 #include "app/t_curseur.h"
 #include "app/t_stat_son.h"
@@ -21,6 +21,7 @@
 #include "engine/recorder.h"
 #include "engine/shell.h"
 #include "engine/time_line.h"
+#include "platform/qt/click_relay.h"
 #include "platform/qt/dialog_builder.h"
 #include "platform/qt/playback_input_filter.h"
 #include "platform/qt/template_dialog.h"
@@ -95,6 +96,8 @@ TCompo::TCompo(DialogHost& host, CompositionModel& model, PerformanceParts& part
   setFont(dialogSystemFont());
   const std::map<int, ControlMaker> makers{
       {kIdMarker, [this](QWidget* p) { return marker_ = new TCurseur(*this, model_, p); }}};
+  new BackgroundClicks(this, [this] { cancelPlacingIfAny(); });
+  auto* clicks = new ClickRelay(this, [this](int id) { EvCommand(id, 0); });
   for (const BuiltControl& c : buildControls(t, this, host.createButton, makers)) {
     if (c.id >= 0 && c.id < int(controls_.size())) controls_[c.id] = c.widget;
     // The controls take the light grey the window gives them.
@@ -106,11 +109,7 @@ TCompo::TCompo(DialogHost& host, CompositionModel& model, PerformanceParts& part
       c.widget->setPalette(palette);
       c.widget->setAutoFillBackground(true);
     }
-    if (c.id != -1 && c.id != kIdMarker && c.widget->metaObject()->indexOfSignal("clicked()") != -1) {
-      // String-based so that the library's buttons need no header of theirs here.
-      connect(c.widget, SIGNAL(clicked()), this, SLOT(controlClicked()));
-      clickIds_.insert(c.widget, c.id);
-    }
+    if (c.id != -1 && c.id != kIdMarker) clicks->relay(c.widget, c.id);
   }
   volume_ = qobject_cast<QScrollBar*>(control(kIdVolume));
   if (volume_) {
@@ -219,11 +218,6 @@ void TCompo::showVolume(int position) {
 
 // --- commands
 
-void TCompo::controlClicked() {
-  auto found = clickIds_.find(sender());
-  if (found != clickIds_.end()) EvCommand(found.value(), 0);
-}
-
 void TCompo::cancelPlacingIfAny() {
   if (placing_ && placing_->placingMode != 0) placing_->cancelPlacing();
 }
@@ -313,18 +307,6 @@ void TCompo::nameAndWriteMidiFile() {
     parts_.recorder.writeMidiFile(lastMidiFileName_);
   }
   parts_.recorder.releaseRecording();
-}
-
-// --- the background
-
-void TCompo::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) cancelPlacingIfAny();
-  QWidget::mousePressEvent(event);
-}
-
-void TCompo::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) cancelPlacingIfAny();
-  QWidget::mouseReleaseEvent(event);
 }
 
 }  // namespace sonavine

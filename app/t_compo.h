@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 
-#include <QHash>
 #include <QWidget>
 
 #include "engine/playback_view.h"
@@ -102,11 +101,6 @@ class TCompo : public QWidget, public PlaybackView {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private Q_SLOTS:
-  void controlClicked();
 
  private:
   class TimeLineOverlay;
@@ -124,7 +118,6 @@ class TCompo : public QWidget, public PlaybackView {
   Placing* placing_ = nullptr;
   std::array<TStatSon*, 16> views_{};
   std::array<QWidget*, 200> controls_{};
-  QHash<QObject*, int> clickIds_;
   TimeLineOverlay* overlay_ = nullptr;
   TCurseur* marker_ = nullptr;
   QScrollBar* volume_ = nullptr;

@@ -8,6 +8,7 @@
 #include "app/t_compo.h"
 #include "engine/composition_model.h"
 #include "engine/time_line.h"
+#include "platform/qt/scaled_picture.h"
 
 namespace sonavine {
 
@@ -16,15 +17,11 @@ TCurseur::TCurseur(TCompo& compo, CompositionModel& model, QWidget* parent)
   setFixedSize(15, 10);
 }
 
-// The two pictures are small enough to draw: a triangle pointing up at the
-// time line, red at rest and green while held.
+// "CURS2" while held, else "CURS1", as large as the marker.
 void TCurseur::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const QColor colour = dragging_ ? QColor(0, 255, 0) : QColor(255, 0, 0);
-  p.setPen(Qt::black);
-  p.setBrush(colour);
-  const QPoint triangle[] = {{7, 0}, {14, 9}, {0, 9}};
-  p.drawPolygon(triangle, 3);
+  const QString name = dragging_ ? QStringLiteral(":/cursors/CURS2") : QStringLiteral(":/cursors/CURS1");
+  p.drawPixmap(rect(), scaledPicture(name, devicePixelRatioF()));
 }
 
 void TCurseur::mousePressEvent(QMouseEvent* event) {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include <QMouseEvent>
 #include <QTimerEvent>
 
+#include "app/background_clicks.h"
 #include "app/program_cursors.h"
 #include "controllers/t_config.h"
 #include "engine/composition_model.h"
@@ -24,6 +24,7 @@ constexpr int kMenuButtonId = 10;
 TMain::TMain(DialogHost& host, CompositionModel& model, MainServices& services)
     : host_(host), model_(model), services_(services) {
   setGeometry(0, 0, 635, 475);
+  new BackgroundClicks(this, [this] { cancelPlacingIfAny(); });
 }
 
 TMain::~TMain() {
@@ -166,17 +167,6 @@ void TMain::synchroniseTracks() {
 bool TMain::CanClose() {
   return host_.shell.message({"Quit Sonavine ?", kAppTitle, MessageIcon::None, MessageButtons::OkCancel,
                               MessageOwner::ActiveWindow}) == MessageAnswer::Ok;
-}
-
-// A click on the background abandons a drag.
-void TMain::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) cancelPlacingIfAny();
-  QWidget::mousePressEvent(event);
-}
-
-void TMain::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) cancelPlacingIfAny();
-  QWidget::mouseReleaseEvent(event);
 }
 
 }  // namespace sonavine

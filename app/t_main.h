@@ -55,8 +55,6 @@ class TMain : public QWidget {
 
  protected:
   void timerEvent(QTimerEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void buildMenu();

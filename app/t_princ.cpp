@@ -4,16 +4,19 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QMouseEvent>
 #include <QPainter>
 
+#include "app/background_clicks.h"
 #include "app/placing.h"
 #include "app/t_compo.h"
 #include "app/t_gestion.h"
 #include "app/t_poubelle.h"
+#include "engine/code_page_1252.h"
 #include "engine/composition_model.h"
 #include "engine/shell.h"
 #include "files/composition_file.h"
+#include "platform/qt/click_relay.h"
+#include "platform/qt/dialog_frame.h"
 #include "platform/qt/dialog_builder.h"
 #include "platform/qt/help_window.h"
 #include "platform/qt/pump_messages.h"
@@ -23,6 +26,9 @@ namespace sonavine {
 
 namespace {
 
+// Names here are case-sensitive; the old system's were not.
+constexpr char kCompositionFilter[] = "Compositions (*.SON *.son)";
+
 void call(const std::function<void()>& step) {
   if (step) step();
 }
@@ -30,11 +36,19 @@ void call(const std::function<void()>& step) {
 }  // namespace
 
 std::string askCompositionFileName(QWidget* parent, const char* currentPath, bool save) {
-  const QString proposed = QString::fromUtf8(currentPath);
-  const QString filter = QStringLiteral("Compositions (*.SON *.son)");
-  const QString chosen = save ? QFileDialog::getSaveFileName(parent, QStringLiteral("Save a Composition"), proposed, filter)
-                              : QFileDialog::getOpenFileName(parent, QStringLiteral("Load a Composition"), proposed, filter);
-  return compositionPathFor(chosen);
+  QFileDialog dialog(parent, save ? QStringLiteral("Save a Composition") : QStringLiteral("Load a Composition"));
+  // Qt's own dialog, not the desktop's, so that it takes the frame of every
+  // other dialog of the program.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setWindowFlags(dialogWindowFlags(true));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilter(QString::fromLatin1(kCompositionFilter));
+  dialog.setDirectory(QDir::current());
+  const QString proposed = QString::fromStdString(cp1252ToUtf8({currentPath, strnlen(currentPath, kPathBytes)}));
+  if (!proposed.isEmpty()) dialog.selectFile(proposed);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return compositionPathFor(dialog.selectedFiles().constFirst());
 }
 
 // A file of the current directory goes by its relative name, so that it
@@ -49,12 +63,11 @@ TPrinc::TPrinc(DialogHost& host, CompositionModel& model, TCompo& compo, Placing
     : QWidget(parent), host_(host), model_(model), compo_(compo), placing_(placing) {
   const DialogTemplate& t = templates::kFenPrinc;
   setGeometry(toPixels(t.font, t.x, t.y, t.width, t.height));
+  new BackgroundClicks(this, [this] { cancelPlacingIfAny(); });
+  auto* clicks = new ClickRelay(this, [this](int id) { EvCommand(id, 0); });
   for (const BuiltControl& c : buildControls(t, this, host.createButton, {})) {
     controls_.insert(c.id, c.widget);
-    if (c.widget->metaObject()->indexOfSignal("clicked()") != -1) {
-      connect(c.widget, SIGNAL(clicked()), this, SLOT(controlClicked()));
-      clickIds_.insert(c.widget, c.id);
-    }
+    clicks->relay(c.widget, c.id);
   }
   dustbin_ = std::make_unique<TPoubelle>(control(kIdDustbin), placing_);
   placing_.setDustbin(dustbin_.get());
@@ -77,11 +90,6 @@ void TPrinc::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setPen(Qt::black);
   p.drawRect(rect().adjusted(0, 0, -1, -1));
-}
-
-void TPrinc::controlClicked() {
-  auto found = clickIds_.find(sender());
-  if (found != clickIds_.end()) EvCommand(found.value(), 0);
 }
 
 void TPrinc::cancelPlacingIfAny() {
@@ -154,17 +162,6 @@ void TPrinc::openLoopEditor() {
   placing_.openLoopEditor(this);
   pumpMessages();
   compo_.refreshTracks();
-}
-
-// A click on the background abandons a carrying.
-void TPrinc::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) cancelPlacingIfAny();
-  QWidget::mousePressEvent(event);
-}
-
-void TPrinc::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) cancelPlacingIfAny();
-  QWidget::mouseReleaseEvent(event);
 }
 
 }  // namespace sonavine

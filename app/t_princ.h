@@ -57,11 +57,6 @@ class TPrinc : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private Q_SLOTS:
-  void controlClicked();
 
  private:
   void creationOfLoops();
@@ -74,7 +69,6 @@ class TPrinc : public QWidget {
   TCompo& compo_;
   Placing& placing_;
   QHash<int, QWidget*> controls_;
-  QHash<QObject*, int> clickIds_;
   std::unique_ptr<TPoubelle> dustbin_;
 };
 

@@ -7,10 +7,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/composition_model.h"
@@ -249,13 +251,16 @@ void offlineSpeed() {
 }
 
 // The same performance with its audio: the renderer keeps every sample in
-// memory, so a few minutes stand for the hour.
-void offlineWavSpeed(int minutes) {
-  auto renderer = FluidSynthRenderer::create(findSoundfont());
-  if (!renderer) {
-    std::printf("offline with WAV: no soundfont\n");
-    return;
-  }
+// memory, so a few minutes stand for the hour. Its voices on one core and on
+// `cores`; the samples of the two are compared.
+struct WavRun {
+  double seconds = 0;
+  std::vector<float> samples;
+};
+
+WavRun offlineWav(int minutes, int cores) {
+  auto renderer = FluidSynthRenderer::create(findSoundfont(), 44100, cores);
+  if (!renderer) return {};
   Rig rig(minutes * 600, 1, true);
   rig.outputs.renderer = renderer.get();
   rig.output.closeOutput();
@@ -268,11 +273,36 @@ void offlineWavSpeed(int minutes) {
   rig.recorder.writeMidiFile("/tmp/sonavine-bench-wav.mid");
   renderer->renderUntil(clock.momentOf(clock.now()));
   renderer->writeWav("/tmp/sonavine-bench.wav");
-  const double s = (monotonicNow() - t0) / 1e9;
+  WavRun run{(monotonicNow() - t0) / 1e9, renderer->samples()};
   std::remove("/tmp/sonavine-bench-wav.mid");
   std::remove("/tmp/sonavine-bench.wav");
-  std::printf("offline, %d min, 16 tracks, units of 11 ms, MIDI and WAV (44.1 kHz): %.2f s, %.0f x real time\n",
-              minutes, s, minutes * 60.0 / s);
+  return run;
+}
+
+void offlineWavSpeed(int minutes, int cores) {
+  const WavRun one = offlineWav(minutes, 1);
+  const WavRun many = offlineWav(minutes, cores);
+  if (one.samples.empty() || many.samples.empty()) {
+    std::printf("offline with WAV: no soundfont\n");
+    return;
+  }
+  for (const auto& [run, n] : {std::pair{&one, 1}, std::pair{&many, cores}})
+    std::printf("offline, %d min, 16 tracks, units of 11 ms, MIDI and WAV (44.1 kHz), voices on %d core%s: %.2f s, "
+                "%.0f x real time\n",
+                minutes, n, n == 1 ? "" : "s", run->seconds, minutes * 60.0 / run->seconds);
+  double most = 0, sum = 0, peak = 0;
+  size_t differ = 0;
+  for (size_t i = 0; i < std::min(one.samples.size(), many.samples.size()); ++i) {
+    const double d = std::fabs(double(one.samples[i]) - many.samples[i]);
+    most = std::max(most, d);
+    sum += d * d;
+    differ += d != 0;
+    peak = std::max(peak, std::fabs(double(one.samples[i])));
+  }
+  std::printf("  %d cores against one: %.2f x as fast; %zu and %zu samples, %zu differ, most by %.3g (peak %.3g, "
+              "rms difference %.3g)\n",
+              cores, one.seconds / many.seconds, one.samples.size(), many.samples.size(), differ, most, peak,
+              std::sqrt(sum / double(std::max<size_t>(1, one.samples.size()))));
 }
 
 }  // namespace
@@ -281,9 +311,11 @@ void offlineWavSpeed(int minutes) {
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
   const std::string only = argc > 2 ? argv[2] : "";  // "live" or "offline"
+  // The cores the WAV render is compared at against one: the machine's by default.
+  const int cores = argc > 3 ? std::atoi(argv[3]) : sonavine::FluidSynthRenderer::machineCores();
   if (only != "live") {
     sonavine::offlineSpeed();
-    sonavine::offlineWavSpeed(2);
+    sonavine::offlineWavSpeed(2, cores);
   }
   if (only != "offline") sonavine::liveTiming(seconds);
   if (only != "offline") sonavine::liveSynthCpu(seconds);

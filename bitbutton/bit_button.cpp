@@ -1,6 +1,7 @@
 #include "bitbutton/bit_button.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,11 +18,17 @@ constexpr int kMaxCaption = 98;
 constexpr int kPixelsPerCaptionChar = 6;
 const QColor kCaptionBackground(192, 192, 192);
 
+// The scale of the screen the button will show on: its parent's, before the
+// button itself has a window.
+qreal screenRatio(const QWidget* parent) {
+  return parent != nullptr ? parent->devicePixelRatioF() : qGuiApp->devicePixelRatio();
+}
+
 }  // namespace
 
 BitButton::BitButton(int controlId, const QString& caption, QWidget* parent)
-    : BitButton(controlId, caption, ButtonPictures::load(controlId, libraryPicturesDirectory()),
-                parent) {}
+    : BitButton(controlId, caption,
+                ButtonPictures::load(controlId, libraryPicturesDirectory(), screenRatio(parent)), parent) {}
 
 BitButton::BitButton(int controlId, const QString& caption, ButtonPictures pictures,
                      QWidget* parent)
@@ -33,7 +40,7 @@ BitButton::BitButton(int controlId, const QString& caption, ButtonPictures pictu
 void BitButton::takePictures(ButtonPictures pictures) {
   pictures_ = std::move(pictures);
   // The pressed picture decides the size; a light also makes room for its caption.
-  QSize size = pictures_.pressed.isNull() ? QSize(0, 0) : pictures_.pressed.size();
+  QSize size = pictures_.pressed.isNull() ? QSize(0, 0) : pictures_.pressed.deviceIndependentSize().toSize();
   if (ButtonPictures::isLight(controlId_))
     size.rwidth() += kPixelsPerCaptionChar * static_cast<int>(caption_.size());
   pictureSize_ = size;
@@ -46,7 +53,7 @@ void BitButton::takePictures(ButtonPictures pictures) {
 void BitButton::setControlId(int controlId) {
   if (controlId == controlId_) return;
   controlId_ = controlId;
-  takePictures(ButtonPictures::load(controlId_, libraryPicturesDirectory()));
+  takePictures(ButtonPictures::load(controlId_, libraryPicturesDirectory(), devicePixelRatioF()));
 }
 
 void BitButton::setCaption(const QString& caption) {

@@ -1,27 +1,22 @@
 #include "bitbutton/button_pictures.h"
 
-#include <QFile>
-
 #include "bitbutton/editor_link.h"
+#include "platform/qt/scaled_picture.h"
 
 namespace sonavine {
 
 namespace {
 
-QString fileName(int number) { return QString::number(number) + QStringLiteral(".png"); }
-
-QPixmap fromDirectory(const QString& directory, int number) {
-  QPixmap picture;
-  const QString path = directory + QLatin1Char('/') + fileName(number);
-  if (QFile::exists(path)) picture.load(path);  // QPixmap::load caches by path
-  return picture;
+// Each place is asked for the twin of the screen's scale first, then the 1x picture.
+QPixmap fromDirectory(const QString& directory, int number, qreal ratio) {
+  return scaledPicture(directory + QLatin1Char('/') + QString::number(number), ratio);
 }
 
-QPixmap lookUp(int number, int controlId, const QString& directory) {
-  QPixmap picture = fromDirectory(directory, number);
+QPixmap lookUp(int number, int controlId, const QString& directory, qreal ratio) {
+  QPixmap picture = fromDirectory(directory, number, ratio);
   if (picture.isNull())
-    picture = runsInEditor() ? editorPicture(number) : fromDirectory(QStringLiteral(":/pictures"), number);
-  if (picture.isNull()) picture = fromDirectory(directory, number - controlId);
+    picture = runsInEditor() ? editorPicture(number) : fromDirectory(QStringLiteral(":/pictures"), number, ratio);
+  if (picture.isNull()) picture = fromDirectory(directory, number - controlId, ratio);
   return picture;
 }
 
@@ -31,14 +26,13 @@ int ButtonPictures::baseNumber(int controlId) {
   return isLight(controlId) ? 1100 : 1000 + controlId;
 }
 
-ButtonPictures ButtonPictures::load(int controlId, const QString& picturesDirectory) {
+ButtonPictures ButtonPictures::load(int controlId, const QString& picturesDirectory, qreal devicePixelRatio) {
   const int base = baseNumber(controlId);
   ButtonPictures pictures;
-  pictures.normal = lookUp(base, controlId, picturesDirectory);
-  pictures.pressed = lookUp(base + 2000, controlId, picturesDirectory);
-  pictures.lit = lookUp(base + 4000, controlId, picturesDirectory);
-  const QString patternPath = picturesDirectory + QStringLiteral("/101.png");
-  if (QFile::exists(patternPath)) pictures.disabledPattern.load(patternPath);
+  pictures.normal = lookUp(base, controlId, picturesDirectory, devicePixelRatio);
+  pictures.pressed = lookUp(base + 2000, controlId, picturesDirectory, devicePixelRatio);
+  pictures.lit = lookUp(base + 4000, controlId, picturesDirectory, devicePixelRatio);
+  pictures.disabledPattern = fromDirectory(picturesDirectory, 101, devicePixelRatio).toImage();
   return pictures;
 }
 

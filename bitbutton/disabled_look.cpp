@@ -22,6 +22,7 @@ QImage greyedPicture(const QImage& picture, const QImage& pattern) {
       result.setPixel(x, y, 0xFF000000 | mixed);
     }
   }
+  result.setDevicePixelRatio(picture.devicePixelRatio());
   return result;
 }
 

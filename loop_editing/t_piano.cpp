@@ -5,6 +5,7 @@
 
 #include "engine/composition_model.h"
 #include "engine/midi_output.h"
+#include "platform/qt/scaled_picture.h"
 
 namespace sonavine {
 
@@ -17,13 +18,7 @@ constexpr int kBlackKeysBottom = 45;
 }  // namespace
 
 TPiano::TPiano(CompositionModel& model, MidiOutput& output, QWidget* parent)
-    : QWidget(parent),
-      model_(model),
-      output_(output),
-      picture_(QStringLiteral(":/PIANO.png")),
-      picture2x_(QStringLiteral(":/PIANO@2x.png")) {
-  picture2x_.setDevicePixelRatio(2.0);
-}
+    : QWidget(parent), model_(model), output_(output) {}
 
 int TPiano::KeyToNote(int x, int y) {
   if (y > kBlackKeysBottom) {
@@ -87,8 +82,7 @@ void TPiano::EvLButtonUp() {
 
 void TPiano::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QPixmap& picture = devicePixelRatioF() > 1.0 && !picture2x_.isNull() ? picture2x_ : picture_;
-  painter.drawPixmap(rect(), picture);
+  painter.drawPixmap(rect(), scaledPicture(QStringLiteral(":/PIANO"), devicePixelRatioF()));
 }
 
 void TPiano::mousePressEvent(QMouseEvent* event) {

@@ -5,7 +5,6 @@
 // drawn itself and silences it before and after a play and when it closes.
 // Works on the model and the output by reference; a child of the graph.
 
-#include <QPixmap>
 #include <QWidget>
 
 namespace sonavine {
@@ -45,8 +44,6 @@ class TPiano : public QWidget {
 
   CompositionModel& model_;
   MidiOutput& output_;
-  QPixmap picture_;
-  QPixmap picture2x_;
   bool enabled_ = false;
   bool captured_ = false;
 };

@@ -11,7 +11,7 @@ packages=(
   libasound2-dev libjack-jackd2-dev jackd2
   python3 python3-mido midicsv sox
   fonts-dejavu-core fonts-dejavu-extra
-  xvfb xauth x11-utils imagemagick xdotool openbox
+  xvfb xauth x11-utils imagemagick xdotool openbox libx11-dev libxfixes-dev
 )
 
 missing=()

@@ -21,6 +21,7 @@ set -euo pipefail
 #   tap X Y         the same, for a click that opens or closes no window
 #   key KEY...      press keys in the window that has the focus
 #   type TEXT       type text there
+#   press KEY...    press keys there, for keys that open or close no window
 #   field X Y TEXT  replace the text of the field at (X, Y) of the window in front
 #   pause SECONDS   wait (the composition window is drawn a second after start-up)
 #   formula TOKEN.. enter a formula in the loop editor with its token buttons
@@ -49,6 +50,7 @@ declare -A dialogs=(
   [FEN_GRAPH]="click main 139 27; click 270 54; tap 190 153; click 328 368"
   [FEN_NOM_CONTROLLER]="preview name 'Name ? (no name = delete)' 19"
   [HELP]="click main 587 27"
+  [HELP_FORMULAS]="click main 587 27; pause 0.5; press Tab Tab Tab Return; press Next"  # pictures in a page
   [DEMO_TRACKS]="pause 1.5"  # with DEMO=1: the demo's events on the tracks
 )
 # The loop editor of a new loop with a formula, and the graph of formulas.
@@ -207,6 +209,7 @@ for step in "${list[@]}"; do
     key) shift; xdotool key "$@"; focusLeaves "$before" ;;
     type) xdotool type "$2" ;;
     pause) sleep "$2" ;;
+    press) shift; xdotool key "$@"; sleep 0.2 ;;
     field)
       xdotool mousemove --window "$before" $(($2 * scale)) $(($3 * scale)) click 1 key ctrl+a type "$4"
       sleep 0.1

@@ -26,10 +26,8 @@ QString BitButtonPlugin::whatsThis() const {
 
 QString BitButtonPlugin::includeFile() const { return QStringLiteral("bitbutton/bit_button.h"); }
 
-// Picture 100, drawn for the dialog editor's palette.
-QIcon BitButtonPlugin::icon() const {
-  return QIcon(QPixmap(libraryPicturesDirectory() + QStringLiteral("/100.png")));
-}
+// Picture 100, drawn for the dialog editor's palette; QIcon finds its 2x twin.
+QIcon BitButtonPlugin::icon() const { return QIcon(libraryPicturesDirectory() + QStringLiteral("/100.png")); }
 
 QWidget* BitButtonPlugin::createWidget(QWidget* parent) { return new BitButton(parent); }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 
 #include "engine/byte_codec.h"
 #include "engine/safe_write.h"
@@ -17,10 +18,13 @@ constexpr size_t kBytesPerFrame = 4;  // two 16-bit samples
 static_assert(FluidSynthRenderer::kMaxWavDataBytes + kWavHeaderBytes < INT32_MAX);
 }
 
-std::unique_ptr<FluidSynthRenderer> FluidSynthRenderer::create(const std::string& soundfont, uint32_t sampleRate) {
+int FluidSynthRenderer::machineCores() { return int(std::max(1u, std::thread::hardware_concurrency())); }
+
+std::unique_ptr<FluidSynthRenderer> FluidSynthRenderer::create(const std::string& soundfont, uint32_t sampleRate,
+                                                               int cores) {
   std::unique_ptr<FluidSynthRenderer> r(new FluidSynthRenderer);
   r->rate_ = sampleRate;
-  r->synth_ = FluidSynthSynth::create(soundfont, sampleRate);
+  r->synth_ = FluidSynthSynth::create(soundfont, sampleRate, true, cores);
   if (!r->synth_) return nullptr;
   r->schedule_ = std::make_unique<SynthSchedule>(*r->synth_);
   r->mapping_ = FrameMapping(sampleRate);

@@ -24,8 +24,12 @@ class FluidSynthRenderer : public MidiDevice {
   // well inside the format's 32-bit sizes. Rendering stops there.
   static constexpr uint64_t kMaxWavDataBytes = uint64_t{1} << 30;
 
-  // nullptr when the soundfont does not load.
-  static std::unique_ptr<FluidSynthRenderer> create(const std::string& soundfont, uint32_t sampleRate = 44100);
+  // nullptr when the soundfont does not load. The voices are rendered on
+  // cores threads: by default as many as the machine has, an offline render
+  // having no deadline to share them with.
+  static std::unique_ptr<FluidSynthRenderer> create(const std::string& soundfont, uint32_t sampleRate = 44100,
+                                                    int cores = machineCores());
+  static int machineCores();
 
   // Moment 1 s is frame sampleRate. Moment 0 and moments already rendered
   // play at the next block.

@@ -41,7 +41,7 @@ std::string findSoundfont(const std::string& root) {
 }
 
 std::unique_ptr<FluidSynthSynth> FluidSynthSynth::create(const std::string& soundfont, double sampleRate,
-                                                         bool oneThread) {
+                                                         bool oneThread, int cores) {
   routeLibraryLogs();
   if (soundfont.empty()) {
     logLine("synthesiser", "no soundfont");
@@ -58,6 +58,7 @@ std::unique_ptr<FluidSynthSynth> FluidSynthSynth::create(const std::string& soun
   // When one thread plays the synthesiser (the audio callback, the offline
   // render), its calls need no lock.
   fluid_settings_setint(s->settings_, "synth.threadsafe-api", oneThread ? 0 : 1);
+  fluid_settings_setint(s->settings_, "synth.cpu-cores", std::max(cores, 1));
   s->synth_ = new_fluid_synth(s->settings_);
   if (!s->synth_) {
     logLine("synthesiser", "FluidSynth cannot make a synthesiser");

@@ -27,8 +27,10 @@ class FluidSynthSynth {
  public:
   // nullptr when the synthesiser cannot be made or the soundfont does not load.
   // oneThread: only one thread will ever call it, so it takes no lock.
+  // cores: how many threads render its voices (FluidSynth's own workers
+  // beside the calling thread).
   static std::unique_ptr<FluidSynthSynth> create(const std::string& soundfont, double sampleRate = 44100.0,
-                                                 bool oneThread = true);
+                                                 bool oneThread = true, int cores = 1);
   ~FluidSynthSynth();
   FluidSynthSynth(const FluidSynthSynth&) = delete;
   FluidSynthSynth& operator=(const FluidSynthSynth&) = delete;

@@ -46,6 +46,16 @@ void SynthSchedule::applyDue(uint32_t blockEnd, const FrameMapping& mapping, uin
   }
 }
 
+uint32_t SynthSchedule::blocksBeforeNext(uint32_t blockStart, const FrameMapping& mapping, uint32_t latency) const {
+  const QueuedMidiMessage* m = ring_.front();
+  if (!m) return UINT32_MAX / kBlock;
+  if (!mapping.anchored()) return 1;
+  // applyDue took every message due in this block: the next one lies a
+  // block or more ahead.
+  const int32_t ahead = int32_t(mapping.frameOf(m->moment) + latency - blockStart);
+  return std::max<uint32_t>(1, uint32_t(std::max(ahead, 0)) / kBlock);
+}
+
 void SynthSchedule::applyQueued() {
   const FrameMapping unanchored(1);
   applyDue(0, unanchored, 0);
@@ -55,9 +65,14 @@ void SynthSchedule::render(float* left, float* right, int stride, uint32_t frame
                            const FrameMapping& mapping, uint32_t latency) {
   for (uint32_t done = 0; done < frames;) {
     // Up to the end of the synthesiser's current block, however the driver
-    // cuts its buffers.
-    const uint32_t n = std::min(frames - done, kBlock - uint32_t(rendered_ % kBlock));
-    if (rendered_ % kBlock == 0) applyDue(start + done + kBlock, mapping, latency);
+    // cuts its buffers; from a block's start, up to the block the next
+    // message is due at, in one call, which FluidSynth can spread over its
+    // threads.
+    uint32_t n = std::min(frames - done, kBlock - uint32_t(rendered_ % kBlock));
+    if (rendered_ % kBlock == 0) {
+      applyDue(start + done + kBlock, mapping, latency);
+      n = std::min(frames - done, blocksBeforeNext(start + done, mapping, latency) * kBlock);
+    }
     fluid_synth_write_float(synth_.synth(), int(n), left, int(done) * stride, stride, right, int(done) * stride, stride);
     done += n;
     rendered_ += n;

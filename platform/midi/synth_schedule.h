@@ -50,6 +50,9 @@ class SynthSchedule {
 
  private:
   void applyDue(uint32_t blockEnd, const FrameMapping& mapping, uint32_t latency);
+  // Whole blocks from blockStart before the one the next queued message is
+  // due at; as good as endless when none is queued.
+  uint32_t blocksBeforeNext(uint32_t blockStart, const FrameMapping& mapping, uint32_t latency) const;
 
   FluidSynthSynth& synth_;
   MidiEventRing<4096> ring_;

@@ -102,6 +102,9 @@ HelpWindow::HelpWindow(Shell& shell, QWidget* owner)
   connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QPushButton::setEnabled);
   connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
+  // The keys scroll the page and Tab walks its links from the start.
+  setFocusProxy(browser_);
+  browser_->setFocus();
   resize(720, 600);
   setMinimumWidth(captionClientWidth(windowTitle(), devicePixelRatioF()));
 }

@@ -74,16 +74,20 @@ bool PlaybackInputFilter::routedToPiano(QObject* watched, QEvent* event) const {
 bool PlaybackInputFilter::eventFilter(QObject* watched, QEvent* event) {
   if (!isInput(event->type())) return false;
   if (routedToPiano(watched, event)) return false;
+  if (event->type() == QEvent::Close) {
+    // Closing a window during a play ends the play (all notes off); the
+    // window stays, and the next close asks as usual. The close box and
+    // QWidget::close reach the window's QWindow first, and the widget only
+    // through it.
+    if (watched->isWindowType() || (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()))
+      stop_ = true;
+    event->ignore();
+    return true;
+  }
   if (stop_) return true;
   switch (event->type()) {
     case QEvent::KeyRelease:
       if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) stop_ = true;
-      break;
-    case QEvent::Close:
-      // Closing a window during a play ends the play (all notes off); the
-      // window stays, and the next close asks as usual.
-      if (watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) stop_ = true;
-      event->ignore();
       break;
     // Qt turns the second press of a quick pair into a double click.
     case QEvent::MouseButtonPress:

@@ -1,5 +1,6 @@
 #include "platform/qt/template_dialog.h"
 
+#include "platform/qt/click_relay.h"
 #include "platform/qt/dialog_frame.h"
 
 #include <QKeyEvent>
@@ -33,12 +34,10 @@ TemplateDialog::TemplateDialog(DialogHost& h, const DialogTemplate& t, const std
   setAutoFillBackground(true);
   if (t.font == DialogFont::System) setFont(dialogSystemFont());
 
+  auto* clicks = new ClickRelay(this, [this](int id) { EvCommand(id, 0); });
   for (const BuiltControl& c : buildControls(t, this, host.createButton, makers)) {
     if (c.id != -1) controls_[c.id] = c.widget;
-    ids_.insert(c.widget, c.id);
-    // String-based so that the library's buttons need no header of theirs here.
-    if (c.widget->metaObject()->indexOfSignal("clicked()") != -1)
-      connect(c.widget, SIGNAL(clicked()), this, SLOT(controlClicked()));
+    clicks->relay(c.widget, c.id);
   }
 }
 
@@ -71,11 +70,6 @@ void TemplateDialog::EvCommand(int id, int notifyCode) {
   } else if (id == kIdCancel) {
     done(kIdCancel);
   }
-}
-
-void TemplateDialog::controlClicked() {
-  auto found = ids_.find(sender());
-  if (found != ids_.end()) EvCommand(found.value(), 0);
 }
 
 void TemplateDialog::keyPressEvent(QKeyEvent* event) {

@@ -8,7 +8,6 @@
 #include <map>
 
 #include <QDialog>
-#include <QHash>
 
 #include "platform/qt/dialog_builder.h"
 #include "platform/qt/dialog_host.h"
@@ -51,13 +50,9 @@ class TemplateDialog : public QDialog {
 
   DialogHost& host;
 
- private Q_SLOTS:
-  void controlClicked();
-
  private:
   const DialogTemplate& template_;
   std::map<int, QWidget*> controls_;
-  QHash<QObject*, int> ids_;
   bool created_ = false;
 };
 

@@ -1,18 +1,17 @@
 // Draws the picture "PIANO" of the visual-sounds graph: one octave of a
 // keyboard, 98 x 70 pixels (PIANO.png) and the same drawing at twice the
-// resolution for HiDPI screens (PIANO@2x.png). Run by hand after changing it:
-//   QT_QPA_PLATFORM=offscreen make_piano <source>/resources/piano
-// and commit the PNGs; the build only compiles them in.
+// resolution for HiDPI screens (PIANO@2x.png). The build target "pictures"
+// runs it; commit the PNGs, the build only compiles them in.
 //
 // The keys lie where the keyboard's hit test (TPiano's KeyToNote) expects
 // them: white keys divided at x = 14, 28, 42, 55, 69 and 83, the five black
 // keys down to y = 45.
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <cstdio>
+
+#include "resources/scaled_pictures.h"
 
 namespace {
 
@@ -53,14 +52,7 @@ QImage drawPiano(int s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_piano OUTPUT_DIRECTORY\n");
-    return 2;
-  }
-  const QDir out(QString::fromLocal8Bit(argv[1]));
-  const bool written = drawPiano(1).save(out.filePath(QStringLiteral("PIANO.png"))) &&
-                       drawPiano(2).save(out.filePath(QStringLiteral("PIANO@2x.png")));
-  if (!written) std::fprintf(stderr, "cannot write the pictures in %s\n", argv[1]);
-  return written ? 0 : 1;
+  return sonavine::generatorMain(argc, argv, "make_piano OUTPUT_DIRECTORY", [](const QDir& out) {
+    return sonavine::writeAtBothScales(out, QStringLiteral("PIANO"), QSize(kWidth, kHeight), drawPiano);
+  });
 }

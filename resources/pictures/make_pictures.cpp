@@ -1,22 +1,24 @@
-// Draws the control library's pictures (resources/pictures/<number>.png) and the
-// program icon (resources/icon_1.png). Run by hand after changing a drawing:
-//   QT_QPA_PLATFORM=offscreen make_pictures <source>/resources
-// and commit the PNGs; the build compiles them into libavinedll.so.
+// Draws the control library's pictures, each at 1x (resources/pictures/<number>.png)
+// and at 2x (<number>@2x.png) from the same drawing in 1x units, and the program
+// icon at every size the desktop asks for (resources/icon/sonavine-<size>.png).
+// The build target "pictures" runs it; commit the PNGs, the build compiles them in.
 
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <map>
 
 #include "bitbutton/picture_catalogue.h"
+#include "resources/scaled_pictures.h"
 
 namespace {
 
@@ -39,8 +41,8 @@ enum class Look { Normal, Pressed, Lit };
 // How far the symbol travels when the button is pushed in.
 constexpr int kPush = 2;
 
-QImage canvas(int width, int height) {
-  QImage image(width, height, QImage::Format_RGB32);
+QImage canvas(int width, int height, int scale) {
+  QImage image(width * scale, height * scale, QImage::Format_RGB32);
   image.fill(kFace);
   return image;
 }
@@ -66,17 +68,31 @@ QFont fittingFont(const QString& text, int width, int maxPixels) {
   return captionFont(8, false);
 }
 
+// The crisp parts are whole 1x pixels, filled as rectangles: at 2x an aliased
+// pen would straddle device pixels and land half a pixel off.
+void cells(QPainter& p, int x, int y, int width, int height, const QColor& colour) {
+  p.fillRect(x, y, width, height, colour);
+}
+
+// A horizontal or vertical line, both ends included.
 void line(QPainter& p, int x1, int y1, int x2, int y2, const QColor& colour) {
-  p.setPen(colour);
-  p.drawLine(x1, y1, x2, y2);
+  cells(p, std::min(x1, x2), std::min(y1, y2), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1, colour);
+}
+
+// A one-pixel frame around columns x..x+width and rows y..y+height, the inside
+// filled when a fill is given.
+void box(QPainter& p, int x, int y, int width, int height, const QColor& frame,
+         const QColor& fill = QColor()) {
+  cells(p, x, y, width + 1, 1, frame);
+  cells(p, x, y + height, width + 1, 1, frame);
+  cells(p, x, y, 1, height + 1, frame);
+  cells(p, x + width, y, 1, height + 1, frame);
+  if (fill.isValid()) cells(p, x + 1, y + 1, width - 1, height - 1, fill);
 }
 
 // The 3-D frame of a push button: raised, or pushed in.
 void buttonFrame(QPainter& p, int w, int h, bool pushed) {
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(kBlack);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(0, 0, w - 1, h - 1);
+  box(p, 0, 0, w - 1, h - 1, kBlack);
   if (pushed) {
     line(p, 1, 1, w - 2, 1, kShadow);
     line(p, 1, 1, 1, h - 2, kShadow);
@@ -92,15 +108,13 @@ void buttonFrame(QPainter& p, int w, int h, bool pushed) {
 
 // Every other pixel, like a focus rectangle: where the word was.
 void dottedOutline(QPainter& p, const QRect& r) {
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(kBlack);
   for (int x = r.left(); x <= r.right(); x += 2) {
-    p.drawPoint(x, r.top());
-    p.drawPoint(x, r.bottom());
+    cells(p, x, r.top(), 1, 1, kBlack);
+    cells(p, x, r.bottom(), 1, 1, kBlack);
   }
   for (int y = r.top(); y <= r.bottom(); y += 2) {
-    p.drawPoint(r.left(), y);
-    p.drawPoint(r.right(), y);
+    cells(p, r.left(), y, 1, 1, kBlack);
+    cells(p, r.right(), y, 1, 1, kBlack);
   }
 }
 
@@ -110,7 +124,7 @@ void caption(QPainter& p, const QRect& area, const QString& text, const QFont& f
   p.setFont(font);
   if (look == Look::Pressed) {
     const QRect used = p.fontMetrics().boundingRect(area, Qt::AlignCenter, text);
-    const QRect inside(3, 3, p.device()->width() - 6, p.device()->height() - 6);
+    const QRect inside = QRect(QPoint(0, 0), p.window().size()).adjusted(3, 3, -3, -3);
     dottedOutline(p, used.adjusted(-2 + kPush, -1 + kPush, 1 + kPush, kPush).intersected(inside));
     return;
   }
@@ -157,19 +171,12 @@ void prohibition(QPainter& p, QPointF o) {
 }
 
 // A miniature track: a white lane with a few loop events on it.
-void miniTrack(QPainter& p, QPointF o, bool arrowDown) {
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(kBlack);
-  p.setBrush(kWhite);
-  p.drawRect(QRectF(o, QSizeF(34, 8)));
+void miniTrack(QPainter& p, QPoint o, bool arrowDown) {
+  box(p, o.x(), o.y(), 34, 8, kBlack, kWhite);
   const QColor colours[] = {kRed, kBlue, kDarkGreen, kYellow};
   const int starts[] = {2, 10, 17, 26};
   const int lengths[] = {6, 5, 7, 5};
-  for (int i = 0; i < 4; ++i) {
-    p.setPen(kBlack);
-    p.setBrush(colours[i]);
-    p.drawRect(QRectF(o + QPointF(starts[i], 2), QSizeF(lengths[i], 4)));
-  }
+  for (int i = 0; i < 4; ++i) box(p, o.x() + starts[i], o.y() + 2, lengths[i], 4, kBlack, colours[i]);
   // An arrow beside it: into the composition for load, out of it for save.
   antialiased(p);
   p.setPen(Qt::NoPen);
@@ -282,27 +289,30 @@ void dustbin(QPainter& p, QPointF o, Look look) {
 
 // ---- whole pictures ----
 
+// A picture of w x h 1x pixels, painted in 1x units at the given scale.
 struct Canvas {
   QImage image;
   QPainter painter;
-  explicit Canvas(int w, int h) : image(canvas(w, h)), painter(&image) {}
+  Canvas(int w, int h, int scale) : image(canvas(w, h, scale)), painter(&image) {
+    painter.setWindow(0, 0, w, h);
+  }
 };
 
-QPointF shift(Look look) { return look == Look::Pressed ? QPointF(kPush, kPush) : QPointF(0, 0); }
+QPoint shift(Look look) { return look == Look::Pressed ? QPoint(kPush, kPush) : QPoint(0, 0); }
 
 // Frame of a 63 x 39 button in the given look; lit ones wear a red frame.
 void standardFrame(QPainter& p, Look look) {
   buttonFrame(p, 63, 39, look == Look::Pressed);
   if (look == Look::Lit) {
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(kRed);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(3, 3, 56, 32);
-    p.drawRect(4, 4, 54, 30);
+    box(p, 3, 3, 56, 32, kRed);
+    box(p, 4, 4, 54, 30, kRed);
   }
 }
 
 using Drawing = std::function<void(QPainter&, Look)>;
+using sonavine::ScaledDrawing;
+using sonavine::writeAtBothScales;
+using sonavine::writePicture;
 
 // Symbol on the left, one word on the right.
 Drawing symbolAndWord(std::function<void(QPainter&, QPointF)> symbol, QString word) {
@@ -324,7 +334,7 @@ Drawing words(QString first, QString second, int trackArrow /* 0 none, 1 down, 2
       return;
     }
     caption(p, QRect(4, 3, 55, 21), text, font, look);
-    miniTrack(p, QPointF(8, 25) + shift(look), trackArrow == 1);
+    miniTrack(p, QPoint(8, 25) + shift(look), trackArrow == 1);
   };
 }
 
@@ -404,24 +414,24 @@ void redLight(QPainter& p, Look look) {
 }
 
 void palettePicture(QPainter& p) {
-  p.setRenderHint(QPainter::Antialiasing, false);
-  p.setPen(kBlack);
-  p.setBrush(kWhite);
-  p.drawRect(0, 0, 19, 19);
+  box(p, 0, 0, 19, 19, kBlack, kWhite);
   p.setFont(captionFont(10));
   p.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, QStringLiteral("BT."));
 }
 
-void checkerboard(QImage& image) {
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) image.setPixelColor(x, y, (x + y) % 2 ? kWhite : kBlack);
+// One 1x pixel per square, so the greyed look keeps its grain at any scale.
+void checkerboard(QPainter& p) {
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) cells(p, x, y, 1, 1, (x + y) % 2 ? kWhite : kBlack);
 }
 
 // The program icon: a loop's curve swept over a dark screen, notes riding it.
-QImage icon() {
-  QImage image(64, 64, QImage::Format_ARGB32);
+// Drawn in units of the 64-pixel icon, at any size.
+QImage icon(int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   QPainter p(&image);
+  p.setWindow(0, 0, 64, 64);
   antialiased(p);
   QLinearGradient sky(QPointF(0, 0), QPointF(0, 64));
   sky.setColorAt(0, QColor(24, 32, 96));
@@ -450,13 +460,13 @@ QImage icon() {
   return image;
 }
 
-std::map<int, std::function<QImage()>> drawings() {
-  std::map<int, std::function<QImage()>> all;
+std::map<int, ScaledDrawing> drawings() {
+  std::map<int, ScaledDrawing> all;
   auto button = [&all](int base, Drawing drawing, bool withLit, int width = 63, int height = 39) {
     const Look looks[] = {Look::Normal, Look::Pressed, Look::Lit};
     for (int i = 0; i < (withLit ? 3 : 2); ++i)
-      all[base + 2000 * i] = [=] {
-        Canvas c(width, height);
+      all[base + 2000 * i] = [=](int scale) {
+        Canvas c(width, height, scale);
         drawing(c.painter, looks[i]);
         return c.image;
       };
@@ -475,50 +485,47 @@ std::map<int, std::function<QImage()>> drawings() {
   button(1012, words(QStringLiteral("New"), QStringLiteral("Composition"), 0), false);
   button(1013, dustbinPicture, true, 40, 39);
   button(1100, redLight, true, 17, 17);
-  all[100] = [] {
-    Canvas c(20, 20);
+  all[100] = [](int scale) {
+    Canvas c(20, 20, scale);
     palettePicture(c.painter);
     return c.image;
   };
-  all[101] = [] {
-    QImage image(8, 8, QImage::Format_RGB32);
-    checkerboard(image);
-    return image;
+  all[101] = [](int scale) {
+    Canvas c(8, 8, scale);
+    checkerboard(c.painter);
+    return c.image;
   };
   return all;
 }
 
-}  // namespace
+// The sizes a desktop's icon theme takes (hicolor).
+constexpr int kIconSizes[] = {16, 32, 48, 64, 128, 256};
 
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_pictures RESOURCES_DIRECTORY\n");
-    return 2;
-  }
-  const QDir resources(QString::fromLocal8Bit(argv[1]));
+// Writes pictures/ and icon/ into the resources folder.
+bool drawAll(const QDir& resources) {
   resources.mkpath(QStringLiteral("pictures"));
+  resources.mkpath(QStringLiteral("icon"));
+  const QDir pictures(resources.filePath(QStringLiteral("pictures")));
   const auto all = drawings();
-  int failures = 0;
+  bool written = true;
   for (const auto& entry : sonavine::kPictureCatalogue) {
     const auto drawing = all.find(entry.number);
     if (drawing == all.end()) {
       std::fprintf(stderr, "no drawing for picture %d\n", entry.number);
-      ++failures;
+      written = false;
       continue;
     }
-    const QImage image = drawing->second();
-    if (image.width() != entry.width || image.height() != entry.height) {
-      std::fprintf(stderr, "picture %d drawn at the wrong size\n", entry.number);
-      ++failures;
-      continue;
-    }
-    const QString path = resources.filePath(QStringLiteral("pictures/%1.png").arg(entry.number));
-    if (!image.save(path)) {
-      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-      ++failures;
-    }
+    written = writeAtBothScales(pictures, QString::number(entry.number), QSize(entry.width, entry.height),
+                                drawing->second) &&
+              written;
   }
-  if (!icon().save(resources.filePath(QStringLiteral("icon_1.png")))) ++failures;
-  return failures == 0 ? 0 : 1;
+  for (int size : kIconSizes)
+    written = writePicture(resources.filePath(QStringLiteral("icon/sonavine-%1.png").arg(size)), icon(size),
+                           QSize(size, size)) &&
+              written;
+  return written;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return sonavine::generatorMain(argc, argv, "make_pictures RESOURCES_DIRECTORY", drawAll); }

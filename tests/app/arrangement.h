@@ -26,6 +26,9 @@
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
 #include "files/composition_file.h"
+#include "files/configuration_file.h"
+#include "loop_editing/loop_editing.h"
+#include "loop_editing/t_boucle.h"
 #include "tests/support/library_buttons.h"
 #include "tests/support/playback_rig.h"
 #include "tests/support/qt_app.h"
@@ -44,7 +47,6 @@ class Mouse {
   void release(QWidget* over, QPoint p) {
     buttons_ = Qt::NoButton;
     send(QEvent::MouseButtonRelease, over, p, Qt::LeftButton);
-    grabber_ = nullptr;
   }
   void click(QWidget* over, QPoint p) {
     press(over, p);
@@ -66,6 +68,9 @@ class Mouse {
     if (!under) under = top;
     QWidget* receiver = grabber_ ? grabber_.data() : under;
     if (type == QEvent::MouseButtonPress) grabber_ = under;
+    // The grab ends with the release, before the receiver acts on it: a
+    // dialog the release opens gets the clicks that follow.
+    if (type == QEvent::MouseButtonRelease) grabber_ = nullptr;
     QMouseEvent event(type, QPointF(receiver->mapFromGlobal(global)), QPointF(global), button, buttons_,
                       Qt::NoModifier);
     QApplication::sendEvent(receiver, &event);
@@ -77,14 +82,15 @@ class Mouse {
 
 struct Arrangement;
 
-// The main window's services on the arrangement: the composition window and
-// the files are real, the output was opened by the arrangement.
+// The main window's services on the arrangement: the composition window,
+// the loop editor and the files are real (the configuration file only when
+// the arrangement reads it), the output was opened by the arrangement.
 class ArrangementServices : public MainServices {
  public:
   explicit ArrangementServices(Arrangement& a) : a_(a) {}
   QWidget* createWindows(TMain& main) override;
   void findOutputs() override {}
-  void readConfiguration() override {}
+  void readConfiguration() override;
   bool outputPresent() override { return false; }
   void openRememberedOutput() override {}
   void sendControllerDefaults() override {}
@@ -102,6 +108,10 @@ class ArrangementServices : public MainServices {
   Arrangement& a_;
 };
 
+// Whether the start-up reads the configuration file of the current
+// directory (and a load records its path there), as the program does.
+enum class Configuration { Ignored, Read };
+
 struct Arrangement {
   RecordingShell shell;
   ProgramFile file;
@@ -113,12 +123,17 @@ struct Arrangement {
   RandomGenerator random;
   PlaybackEngine engine{model, shell, output, recorder, random};
   PerformanceParts parts{engine, recorder, &output, [] { return std::make_unique<OfflineClock>(8); }};
+  ConfigurationFile config{model, shell, file};
+  Configuration configuration;
+  LoopEditing loopEditing{host, model, output, engine, file, [] { return std::make_unique<OfflineClock>(8); }};
   ArrangementServices services{*this};
   std::unique_ptr<CompositionWindows> windows;
   MainFrame frame{host, model, services};
   Mouse mouse;
+  // The boxes the start-up showed; the shell's log starts empty after it.
+  std::vector<Message> startMessages;
 
-  Arrangement() {
+  explicit Arrangement(Configuration c = Configuration::Ignored) : configuration(c) {
     host.mainWindow = &frame.client();
     output.setVolumeScroll = [this](int position) { compo().showVolume(position); };
     frame.client().SetupWindow();
@@ -127,6 +142,7 @@ struct Arrangement {
     output.openRememberedOutput();
     frame.show();
     compo().refreshComposition();
+    startMessages = shell.messages;
     shell.clear();
   }
   ~Arrangement() { placing().showArrow(); }
@@ -154,10 +170,14 @@ struct Arrangement {
 
 inline QWidget* ArrangementServices::createWindows(TMain& main) {
   a_.windows = std::make_unique<CompositionWindows>(a_.host, a_.model, a_.parts, main);
+  a_.placing().openLoopEditor = [this](QWidget* parent) { EditLoop(a_.loopEditing, parent); };
   return a_.toolbar().control(kIdMenu);
 }
+inline void ArrangementServices::readConfiguration() {
+  if (a_.configuration == Configuration::Read) a_.config.readConfiguration();
+}
 inline void ArrangementServices::loadComposition(const std::string& path) {
-  sonavine::loadComposition(a_.model, path, nullptr);
+  sonavine::loadComposition(a_.model, path, a_.configuration == Configuration::Read ? &a_.config : nullptr);
 }
 inline void ArrangementServices::refreshComposition() { a_.compo().refreshComposition(); }
 inline void ArrangementServices::drawTrack(int track) { a_.compo().drawTrack(track); }

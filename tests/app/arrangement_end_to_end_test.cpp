@@ -1,33 +1,106 @@
-// A composition built with the mouse alone in the real windows, played
-// recorded through the play button and saved with the toolbar: the recorded
-// MIDI file is byte for byte what quivelda-cli render makes of the saved
-// composition.
+// A composition built with the mouse (and the keyboard for names and
+// numbers) in the real windows from the main window on: two loops made in
+// the loop editor, placed with a silence and a synchronisation top, one
+// moved, one thrown in the dustbin and taken back, played recorded through
+// the play button and saved through the file dialog. The recorded MIDI file
+// is byte for byte what quivelda-cli render makes of the saved composition,
+// and the next start finds the composition loaded.
 
+#include <algorithm>
+
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "app/t_gestion.h"
+#include "prompts/ques_time.h"
 #include "tests/app/arrangement.h"
 #include "tests/cli/cli_run.h"
+#include "tests/loop_editing/loop_editing_rig.h"
+#include "tests/platform/qt/close_box.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/mido_reader.h"
+#include "tests/support/smf_checker.h"
+#include "tests/support/sounding_notes.h"
 
 namespace sonavine {
 namespace {
 
 using testing::Arrangement;
+using testing::Configuration;
+using testing::type;
 using testing::whenDialogOpens;
+
+// The loop editor's controls this flow uses.
+enum : int {
+  kChannel = 101,
+  kControlKind = 104,
+  kTokenY = 107,
+  kTokenZ = 108,
+  kTokenSinY = 109,
+  kTokenPlus = 113,
+  kUnits = 121,
+  kLowValue = 122,
+  kHighValue = 123,
+  kRandomSpace = 125,
+  kController = 126,
+  kUnitTimeStart = 130,
+  kUnitTimeEnd = 131,
+  kSymmetrical = 132,
+  kRandomTime = 133,
+};
+constexpr int kPromptField = 102;
+
+void clickOn(Arrangement& a, QWidget* w) {
+  ASSERT_NE(w, nullptr);
+  a.mouse.click(w, w->rect().center());
+}
+
+// Names what the name prompt asks for and clicks OK.
+void answerName(Arrangement& a, const char* name) {
+  whenDialogOpens([&a, name](TemplateDialog& d) {
+    type(d, kPromptField, name);
+    clickOn(a, d.control(kIdOk));
+  });
+}
+
+struct LoopForm {
+  std::vector<int> tokens;
+  std::vector<std::pair<int, const char*>> fields;  // typed after the kind buttons
+  std::vector<int> buttons;                         // clicked before the fields
+  const char* name;
+};
+
+// "New loop" in the manager, the form filled in the editor, kept under a name.
+void createLoop(Arrangement& a, const LoopForm& form) {
+  whenDialogOpens([&a, form](TemplateDialog& manager) {
+    whenDialogOpens([&a, form](TemplateDialog& editor) {
+      for (int id : form.buttons) clickOn(a, editor.control(id));
+      for (int id : form.tokens) clickOn(a, editor.control(id));
+      for (const auto& [id, text] : form.fields) type(editor, id, text);
+      a.shell.answers = {MessageAnswer::Yes};  // "Keep the changes (if any) ?"
+      answerName(a, form.name);
+      clickOn(a, editor.control(kIdOk));
+    });
+    clickOn(a, manager.control(kIdNewLoop));
+  });
+  clickOn(a, a.toolbar().control(kIdLoops));
+}
 
 // "Use it" on the manager's entry in the given row; the item is then carried.
 void useFromManager(Arrangement& a, int row) {
-  whenDialogOpens([row](TemplateDialog& d) {
-    auto& manager = static_cast<TGestion&>(d);
-    manager.list()->setCurrentRow(row);
-    manager.EvCommand(kIdUseIt, 0);
+  whenDialogOpens([&a, row](TemplateDialog& d) {
+    QListWidget* list = static_cast<TGestion&>(d).list();
+    a.mouse.click(list->viewport(), list->visualItemRect(list->item(row)).center());
+    clickOn(a, d.control(kIdUseIt));
   });
-  a.mouse.click(a.toolbar().control(kIdLoops), {5, 5});
+  clickOn(a, a.toolbar().control(kIdLoops));
 }
 
 void placeOn(Arrangement& a, int track, int x) {
@@ -36,66 +109,166 @@ void placeOn(Arrangement& a, int track, int x) {
   a.mouse.click(a.view(track), Arrangement::at(x));
 }
 
-TEST(EndToEnd, TheRecordedPlayEqualsTheCommandLineRenderOfTheSavedFile) {
-  Arrangement a;
-  a.storeLoop(0, "Tune", {.channel = 0, .values{60, 62, 64, 67, 69}, .unitTime = 12, .unitTimeEnd = 6,
-                          .symmetrical = 1, .randomSpace = 3, .randomTime = 4});
-  a.storeLoop(1, "Sweep", {.channel = 9, .values{0, 40, 80, 127}, .unitTime = 20, .valueKind = kControl, .controller = 10});
-  a.model.totalTenths = 120;
-  a.compo().refreshComposition();
+void typeTime(TemplateDialog& d, const char* hours, const char* minutes, const char* seconds, const char* tenths) {
+  auto& prompt = static_cast<TQues_Time&>(d);
+  const char* texts[4] = {hours, minutes, seconds, tenths};
+  for (int i = 0; i < 4; ++i) {
+    prompt.field(i)->clear();
+    QTest::keyClicks(prompt.field(i), texts[i]);
+  }
+}
 
-  useFromManager(a, 1);  // Tune
-  placeOn(a, 0, 0);
-  useFromManager(a, 2);  // Sweep
-  placeOn(a, 3, 100);
-  useFromManager(a, 0);  // a silence
-  placeOn(a, 0, 400);
-  // Tune moved along its track to 1/8 of the way, a silence thrown away and
-  // taken back out of the dustbin onto another track.
-  a.mouse.press(a.view(0), Arrangement::at(0));
-  a.mouse.move(a.view(0), Arrangement::at(40));
-  a.mouse.move(a.view(0), Arrangement::at(66));
-  a.mouse.release(a.view(0), Arrangement::at(66));
-  QWidget* bin = a.toolbar().control(kIdDustbin);
-  a.mouse.press(a.view(0), Arrangement::at(450));
-  a.mouse.move(a.view(0), Arrangement::at(470));
-  a.mouse.move(bin, bin->rect().center());
-  a.mouse.move(bin, bin->rect().center());
-  a.mouse.release(bin, bin->rect().center());
-  a.mouse.move(&a.compo(), {300, 380});
-  a.mouse.click(bin, bin->rect().center());
-  placeOn(a, 3, 300);
-  ASSERT_EQ(a.events(0).size(), 1u);
-  ASSERT_EQ(a.events(3).size(), 2u);
-  // The play cursor back to the start.
-  QWidget* marker = a.compo().control(kIdMarker);
-  a.mouse.press(marker, {7, 5});
-  a.mouse.move(marker, {7 - 600, 5});
-  a.mouse.release(marker, {7 - 600, 5});
-  ASSERT_EQ(a.model.cursorX, 0);
-
-  QWidget* record = a.compo().control(kIdRecordMidiFile);
-  a.mouse.click(record, record->rect().center());
-  ASSERT_EQ(a.model.recordMidiFile, 1);
-  whenDialogOpens([](TemplateDialog& d) {
-    static_cast<QLineEdit*>(d.control(102))->setText("take");
-    d.EvCommand(kIdOk, 0);
+// "Synchronise 2 tracks" from the command menu.
+void synchronise(Arrangement& a, const char* track, const char* onTrack, const char* seconds) {
+  whenDialogOpens([&a, track, onTrack, seconds](TemplateDialog& first) {
+    whenDialogOpens([&a, onTrack, seconds](TemplateDialog& second) {
+      whenDialogOpens([&a, seconds](TemplateDialog& from) {
+        typeTime(from, "0", "0", seconds, "0");
+        clickOn(a, from.control(kIdOk));
+      });
+      type(second, kPromptField, onTrack);
+      clickOn(a, second.control(kIdOk));
+    });
+    type(first, kPromptField, track);
+    clickOn(a, first.control(kIdOk));
   });
-  a.mouse.click(a.compo().control(kIdPlay), {5, 5});
-  ASSERT_TRUE(QFile::exists("TAKE.MID"));
-  a.toolbar().askFileName = [](bool) { return std::string("E2E.SON"); };
-  a.mouse.click(a.toolbar().control(kIdSave), {5, 5});
-  ASSERT_TRUE(QFile::exists("E2E.SON"));
-  EXPECT_TRUE(a.shell.messages.empty());
+  clickOn(a, a.toolbar().control(kIdMenu));
+  QMenu& menu = a.frame.client().mainMenu();
+  ASSERT_TRUE(menu.isVisible());
+  QAction* item = menu.actions().value(6);
+  ASSERT_EQ(item->text(), "Synchronise 2 tracks");
+  const QPoint at = menu.actionGeometry(item).center();
+  a.mouse.move(&menu, at);
+  a.mouse.click(&menu, at);
+}
 
-  const auto r = testing::runProgram("quivelda-cli", "render E2E.SON CLI.MID");
+// Accepts what the file dialog proposes, checking it is the house's.
+void acceptProposedFile(Arrangement& a, QString& proposed) {
+  whenDialogOpens<QFileDialog>([&a, &proposed](QFileDialog& d) {
+    proposed = d.selectedFiles().value(0);
+    EXPECT_TRUE(d.testOption(QFileDialog::DontUseNativeDialog));
+    testing::expectCloseBoxOnly(d);
+    for (QAbstractButton* b : d.findChild<QDialogButtonBox*>()->buttons())
+      if (d.findChild<QDialogButtonBox*>()->buttonRole(b) == QDialogButtonBox::AcceptRole) return clickOn(a, b);
+    d.reject();
+  });
+}
+
+std::vector<TrackEvent> at(std::initializer_list<std::pair<int16_t, int32_t>> codeAndTenths) {
+  std::vector<TrackEvent> out;
+  for (const auto& [code, tenths] : codeAndTenths) out.push_back({code, tenthsToTime(tenths)});
+  return out;
+}
+
+TEST(EndToEnd, AMouseMadeCompositionPlaysAsTheCommandLineRendersItAndIsThereAtTheNextStart) {
+  const std::vector<TrackEvent> track0 = at({{0, 15}, {104, 68}});  // Tune moved, the top taken back
+  const std::vector<TrackEvent> track3 = at({{1, 22}, {100, 91}});  // Sweep, a silence
+  {
+    Arrangement a(Configuration::Read);
+    // A first start: no composition yet under the remembered name.
+    ASSERT_EQ(a.startMessages.size(), 1u);
+    EXPECT_EQ(a.startMessages[0].text, "Bad file");
+    ASSERT_STREQ(a.model.compositionPath, "CPPP1.SON");
+
+    whenDialogOpens([&a](TemplateDialog& d) {
+      typeTime(d, "0", "0", "12", "0");
+      clickOn(a, d.control(kIdOk));
+    });
+    clickOn(a, a.compo().control(kIdTotalDuration));
+    ASSERT_EQ(a.model.totalTenths, 120);
+
+    createLoop(a, {.tokens{kTokenSinY, kTokenPlus, kTokenZ},
+                   .fields{{kChannel, "0"}, {kUnits, "8"}, {kLowValue, "60"}, {kHighValue, "72"},
+                           {kUnitTimeStart, "12"}, {kUnitTimeEnd, "6"}, {kRandomSpace, "3"}, {kRandomTime, "4"}},
+                   .buttons{kSymmetrical},
+                   .name = "Tune"});
+    createLoop(a, {.tokens{kTokenY},
+                   .fields{{kChannel, "2"}, {kController, "10"}, {kUnits, "4"}, {kLowValue, "0"},
+                           {kHighValue, "16000"}, {kUnitTimeStart, "20"}, {kUnitTimeEnd, "20"}},
+                   .buttons{kControlKind},
+                   .name = "Sweep"});
+    ASSERT_NE(a.model.slots[0].loop, nullptr);
+    ASSERT_NE(a.model.slots[1].loop, nullptr);
+    EXPECT_STREQ(a.model.slots[0].loop->name, "Tune");
+    EXPECT_STREQ(a.model.slots[1].loop->name, "Sweep");
+    EXPECT_EQ(a.model.slots[1].loop->valueKind, kControl);
+
+    useFromManager(a, 1);  // Tune
+    placeOn(a, 0, 0);
+    useFromManager(a, 2);  // Sweep
+    placeOn(a, 3, 100);
+    useFromManager(a, 0);  // a silence
+    placeOn(a, 3, 400);
+    synchronise(a, "0", "3", "5");
+    ASSERT_EQ(a.events(0), at({{0, 0}, {104, 50}}));
+
+    // Tune moved along its track; the top thrown away and taken back out of
+    // the dustbin further on.
+    a.mouse.press(a.view(0), Arrangement::at(0));
+    a.mouse.move(a.view(0), Arrangement::at(40));
+    a.mouse.move(a.view(0), Arrangement::at(66));
+    a.mouse.release(a.view(0), Arrangement::at(66));
+    QWidget* bin = a.toolbar().control(kIdDustbin);
+    a.mouse.press(a.view(0), Arrangement::at(230));
+    a.mouse.move(a.view(0), Arrangement::at(250));
+    a.mouse.move(bin, bin->rect().center());
+    a.mouse.move(bin, bin->rect().center());
+    a.mouse.release(bin, bin->rect().center());
+    ASSERT_EQ(a.events(0), at({{0, 15}}));
+    a.mouse.move(&a.compo(), {300, 380});
+    clickOn(a, bin);
+    placeOn(a, 0, 300);
+    ASSERT_EQ(a.events(0), track0);
+    ASSERT_EQ(a.events(3), track3);
+    // The play cursor back to the start.
+    QWidget* marker = a.compo().control(kIdMarker);
+    a.mouse.press(marker, {7, 5});
+    a.mouse.move(marker, {7 - 600, 5});
+    a.mouse.release(marker, {7 - 600, 5});
+    ASSERT_EQ(a.model.cursorX, 0);
+
+    clickOn(a, a.compo().control(kIdRecordMidiFile));
+    ASSERT_EQ(a.model.recordMidiFile, 1);
+    answerName(a, "take");
+    clickOn(a, a.compo().control(kIdPlay));
+    ASSERT_TRUE(QFile::exists("TAKE.MID"));
+    EXPECT_EQ(testing::soundingNotes(a.outputs.bytes()), (std::map<std::pair<int, int>, int>{}));
+
+    QString proposed;
+    acceptProposedFile(a, proposed);
+    clickOn(a, a.toolbar().control(kIdSave));
+    EXPECT_EQ(proposed, QDir::current().absoluteFilePath("CPPP1.SON"));
+    ASSERT_TRUE(QFile::exists("CPPP1.SON"));
+    EXPECT_EQ(a.shell.texts(), std::vector<std::string>(2, "Keep the changes (if any) ?"));
+  }
+
+  const auto r = testing::runProgram("quivelda-cli", "render CPPP1.SON CLI.MID");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<uint8_t> recorded = testing::readFileBytes("TAKE.MID");
-  EXPECT_GT(recorded.size(), 100u);
   EXPECT_EQ(recorded, testing::readFileBytes("CLI.MID"));
+  std::string error;
+  const auto smf = testing::checkSmf(recorded, error);
+  ASSERT_TRUE(smf) << error;
+  EXPECT_EQ(smf->format, 1);
   const std::vector<std::string> lines = testing::readWithMido("TAKE.MID");
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(lines[0].starts_with("type 1")) << lines[0];
+  // Both loops sounded: notes on channel 0, controller 10 on channel 2 (the
+  // file holds the channels up to the last track used).
+  const auto has = [&lines](const char* text) {
+    return std::any_of(lines.begin(), lines.end(), [text](const std::string& l) { return l.find(text) != l.npos; });
+  };
+  EXPECT_TRUE(has("note_on channel=0"));
+  EXPECT_TRUE(has("control_change channel=2 control=10"));
+
+  Arrangement again(Configuration::Read);
+  EXPECT_TRUE(again.startMessages.empty());
+  EXPECT_EQ(again.frame.windowTitle(), "Sonavine : CPPP1.SON");
+  ASSERT_NE(again.model.slots[0].loop, nullptr);
+  EXPECT_STREQ(again.model.slots[0].loop->name, "Tune");
+  EXPECT_EQ(again.model.totalTenths, 120);
+  EXPECT_EQ(again.events(0), track0);
+  EXPECT_EQ(again.events(3), track3);
 }
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/arrangement.h"
+#include "tests/loop_editing/loop_editing_rig.h"
 #include "tests/support/mido_reader.h"
+#include "tests/support/sounding_notes.h"
 
 namespace sonavine {
 namespace {
@@ -44,21 +46,7 @@ PlaySamples playWatched(Arrangement& a) {
 }
 
 // Notes still sounding at the output once everything was sent.
-int soundingNotes(const testing::RecordingOutputList& outputs) {
-  std::map<std::pair<int, int>, int> on;
-  for (const auto& m : outputs.messages) {
-    const int kind = m.bytes[0] & 0xF0;
-    if (kind != 0x90 && kind != 0x80) continue;
-    const auto key = std::make_pair(m.bytes[0] & 0x0F, int(m.bytes[1]));
-    if (kind == 0x90 && m.bytes[2] > 0)
-      ++on[key];
-    else if (on[key] > 0)
-      --on[key];
-  }
-  int sounding = 0;
-  for (const auto& [key, n] : on) sounding += n;
-  return sounding;
-}
+bool anySounding(const testing::RecordingOutputList& outputs) { return !testing::soundingNotes(outputs.bytes()).empty(); }
 
 void composeTwoTracks(Arrangement& a, int32_t totalTenths) {
   a.storeLoop(0, "Up", {.channel = 0, .values{60, 64, 67}, .unitTime = 10});
@@ -85,7 +73,7 @@ TEST(CompositionPlay, PlaysWithTheLightsOnAndComesBackToTheStart) {
   EXPECT_EQ(a.compo().control(kIdMarker)->pos(), QPoint(49, 350));
   EXPECT_EQ(a.model.playingComposition, 0);
   EXPECT_FALSE(a.outputs.messages.empty());
-  EXPECT_EQ(soundingNotes(a.outputs), 0);
+  EXPECT_FALSE(anySounding(a.outputs));
 }
 
 TEST(CompositionPlay, PlaysFromTheCursor) {
@@ -107,48 +95,62 @@ TEST(CompositionPlay, PlaysFromTheCursor) {
   EXPECT_EQ(a.model.cursorX, 0);
 }
 
+// Every way a performance ends, taken while notes sound: the input arrives
+// as the user's would, queued, once the virtual clock has reached 700 ms.
 TEST(CompositionPlay, EveryStopPathLeavesNoNoteSounding) {
+  const auto mouse = [](Qt::MouseButton button) {
+    return [button](Arrangement& a) {
+      QWidget* view = a.view(0);
+      QCoreApplication::postEvent(view, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5),
+                                                        QPointF(view->mapToGlobal(QPoint(5, 5))), button, button,
+                                                        Qt::NoModifier));
+    };
+  };
+  const auto key = [](bool autoRepeat) {
+    return [autoRepeat](Arrangement& a) {
+      QCoreApplication::postEvent(&a.compo(),
+                                  new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(), autoRepeat));
+    };
+  };
   const struct {
     const char* name;
-    std::function<void(Arrangement&)> input;  // sent once the play has started
-    int32_t total;
-    bool stopsEarly;
+    std::function<void(Arrangement&)> input;  // none: the composition plays to its end
+    bool stops;                               // before the end
   } cases[] = {
-      {"key release",
-       [](Arrangement& a) {
-         QKeyEvent e(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier);
-         QApplication::sendEvent(&a.compo(), &e);
-       },
-       36000, true},
-      {"left press",
-       [](Arrangement& a) {
-         QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(a.compo().mapToGlobal(QPoint(5, 5))),
-                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-         QApplication::sendEvent(a.view(0), &e);
-       },
-       36000, true},
-      {"closing the window",
-       [](Arrangement& a) {
-         QCloseEvent e;
-         QApplication::sendEvent(&a.frame, &e);
-       },
-       36000, true},
-      {"a key's auto-repeat is no release",
-       [](Arrangement& a) {
-         QKeyEvent e(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(), true);
-         QApplication::sendEvent(&a.compo(), &e);
-       },
-       50, false},
-      {"the end of the composition", [](Arrangement&) {}, 50, false},
+      {"a key released", key(false), true},
+      {"a left click", mouse(Qt::LeftButton), true},
+      // The frame's close box: the play ends, the window stays.
+      {"closing the main window",
+       [](Arrangement& a) { QMetaObject::invokeMethod(&a.frame, "close", Qt::QueuedConnection); }, true},
+      {"the end of the composition", nullptr, false},
+      {"a key's auto-repeat is no release", key(true), false},
+      {"a right click is no stop", mouse(Qt::RightButton), false},
   };
+  constexpr int64_t kInputAt = 700;
+  constexpr int32_t kTotalTenths = 20;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Arrangement a;
-    composeTwoTracks(a, c.total);
-    QTimer::singleShot(0, [&] { c.input(a); });
-    const PlaySamples s = playWatched(a);
-    EXPECT_EQ(s.maxCursorX < 10, c.stopsEarly) << s.maxCursorX;
-    EXPECT_EQ(soundingNotes(a.outputs), 0);
+    composeTwoTracks(a, kTotalTenths);
+    bool sent = false;
+    bool soundingAtTheStop = false;  // at the input, or at the last moment before the end
+    int64_t lastMoment = 0;
+    a.parts.makeClock = [&] {
+      return std::make_unique<testing::StoppingClock>(INT64_MAX, [&](int64_t now) {
+        lastMoment = now;
+        if (sent) return;
+        soundingAtTheStop = anySounding(a.outputs);
+        if (c.input && now >= kInputAt) {
+          sent = true;
+          c.input(a);
+        }
+      });
+    };
+    a.compo().EvCommand(kIdPlay, 0);
+    EXPECT_TRUE(soundingAtTheStop);
+    EXPECT_EQ(lastMoment < kTotalTenths * 100, c.stops) << lastMoment;
+    EXPECT_FALSE(anySounding(a.outputs));
+    EXPECT_EQ(a.model.playingComposition, 0);
     EXPECT_TRUE(a.frame.isVisible());
     EXPECT_TRUE(a.shell.messages.empty());
   }

@@ -1,15 +1,18 @@
 #include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
 #include "platform/qt/help_window.h"
 #include "tests/app/arrangement.h"
+#include "tests/platform/qt/close_box.h"
 
 namespace sonavine {
 namespace {
 
 using testing::Arrangement;
+using testing::whenDialogOpens;
 
 TEST(Toolbar, HoldsItsSevenButtonsInTheirPlaces) {
   Arrangement a;
@@ -81,6 +84,38 @@ TEST(Toolbar, SaveAndLoadGoThroughTheFileNameRule) {
     EXPECT_EQ(a.shell.texts(), *name ? refused : std::vector<std::string>{});
   }
   EXPECT_EQ(a.events(3).size(), 1u);
+}
+
+TEST(Toolbar, LoadAndSaveAskInTheHouseFileDialogInTheCurrentDirectory) {
+  QDir().mkdir("SUB");
+  QFile("SUB/B.SON").open(QIODevice::WriteOnly);
+  for (bool save : {false, true}) {
+    SCOPED_TRACE(save ? "save" : "load");
+    QString title, directory, chosen;
+    QStringList filters;
+    bool native = true;
+    whenDialogOpens<QFileDialog>([&](QFileDialog& d) {
+      testing::expectCloseBoxOnly(d);
+      title = d.windowTitle();
+      native = !d.testOption(QFileDialog::DontUseNativeDialog);
+      directory = d.directory().absolutePath();
+      filters = d.nameFilters();
+      chosen = d.selectedFiles().value(0);
+      // An existing file to load, a new one to save (no question to replace it).
+      d.selectFile(QDir::current().absoluteFilePath(save ? "SUB/NEW.SON" : "SUB/B.SON"));
+      static_cast<QDialog&>(d).accept();
+    });
+    const std::string path = askCompositionFileName(nullptr, "SONG.SON", save);
+    EXPECT_EQ(title, save ? "Save a Composition" : "Load a Composition");
+    EXPECT_FALSE(native);
+    EXPECT_EQ(directory, QDir::currentPath());
+    EXPECT_EQ(filters, QStringList{"Compositions (*.SON *.son)"});
+    EXPECT_EQ(chosen, QDir::current().absoluteFilePath("SONG.SON"));  // the current composition proposed
+    EXPECT_EQ(path, save ? "SUB/NEW.SON" : "SUB/B.SON");
+  }
+  // Cancelled: no name.
+  whenDialogOpens<QFileDialog>([](QFileDialog& d) { d.reject(); });
+  EXPECT_EQ(askCompositionFileName(nullptr, "", false), "");
 }
 
 TEST(Toolbar, HelpOpensOneHelpWindowAtItsIndexOwnedByTheToolbar) {

@@ -1,4 +1,5 @@
-// The committed pictures are exactly the catalogue: every number, at its size.
+// The committed pictures are exactly the catalogue: every number, at its size
+// and its 2x twin at twice that size.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -18,15 +19,18 @@ TEST(PictureFiles, EveryCataloguedPictureIsCommittedAtItsSize) {
     const QImage image(kPictures + QStringLiteral("/%1.png").arg(entry.number));
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(entry.width, entry.height));
+    const QImage twin(kPictures + QStringLiteral("/%1@2x.png").arg(entry.number));
+    ASSERT_FALSE(twin.isNull());
+    EXPECT_EQ(twin.size(), QSize(entry.width, entry.height) * 2);
   }
-  const QImage icon(QStringLiteral(SONAVINE_SOURCE_DIR "/resources/icon_1.png"));
-  EXPECT_FALSE(icon.isNull());
 }
 
 TEST(PictureFiles, NoPictureOutsideTheCatalogue) {
   std::set<QString> expected;
-  for (const CataloguedPicture& entry : kPictureCatalogue)
+  for (const CataloguedPicture& entry : kPictureCatalogue) {
     expected.insert(QStringLiteral("%1.png").arg(entry.number));
+    expected.insert(QStringLiteral("%1@2x.png").arg(entry.number));
+  }
   // Only numbered pictures are the library's; named ones belong to the program.
   const QStringList numbered =
       QDir(kPictures).entryList({QStringLiteral("[0-9]*.png")}, QDir::Files);

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include <QApplication>
-#include <QIcon>
 #include <QTimer>
 #include <QWidget>
 
+#include "app/program_icon.h"
 #include "engine/track_event.h"
 #include "platform/qt/control_library.h"
 #include "platform/qt/dialog_frame.h"
@@ -31,7 +31,7 @@
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Sonavine"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/ICON_1.png")));
+  QApplication::setWindowIcon(sonavine::programIcon());
   const std::vector<std::string> args(argv + 1, argv + argc);
   const bool known = (args.size() == 3 && args[0] == "name") || (args.size() == 4 && args[0] == "number") ||
                      (args.size() == 2 && args[0] == "time");

@@ -8,15 +8,15 @@
 
 namespace sonavine::testing {
 
-// Runs act on the next modal dialog that opens and has not been acted on
-// yet. act must end the dialog; to script a dialog that follows, call this
-// again from inside act.
-template <typename Act>
+// Runs act on the next modal dialog of the given class that opens and has
+// not been acted on yet. act must end the dialog; to script a dialog that
+// follows, call this again from inside act.
+template <typename Dialog = TemplateDialog, typename Act>
 void whenDialogOpens(Act act) {
   auto* poll = new QTimer;
   poll->setInterval(1);
   QObject::connect(poll, &QTimer::timeout, [poll, act] {
-    auto* dialog = qobject_cast<TemplateDialog*>(QApplication::activeModalWidget());
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
     if (!dialog || dialog->property("scripted").toBool()) return;
     dialog->setProperty("scripted", true);
     poll->stop();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +14,16 @@
 #include "engine/program_file.h"
 #include "platform/midi/alsa_port_device.h"
 #include "platform/midi/fluidsynth_renderer.h"
+#include "platform/midi/fluidsynth_synth.h"
+#include "platform/midi/synth_schedule.h"
 #include "platform/midi/hardware_destination.h"
 #include "platform/midi/diagnostic_log.h"
+#include "tests/support/audio_onsets.h"
 #include "tests/support/captured_stderr.h"
 #include "tests/support/child_process.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/playback_rig.h"
 #include "tests/support/recording_shell.h"
 
 namespace sonavine {
@@ -176,6 +181,76 @@ TEST(FluidSynthRenderer, EachMessageSoundsFromTheBlockThatHoldsItsMoment) {
     renderer->renderFrames(4410);
     EXPECT_EQ(onset(renderer->samples(), 0) / 64, c.block) << c.moment;
   }
+}
+
+// Messages queued ahead, as the live device has them, rendered in buffers of
+// any size: each sounds from the block that holds its frame plus the
+// latency, however many blocks a buffer spans before it.
+TEST(SynthSchedule, MessagesQueuedAheadSoundAtTheirBlocksWhateverTheBufferSize) {
+  const std::string soundfont = findSoundfont();
+  if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
+  constexpr uint32_t kRate = 48000;
+  constexpr uint32_t kLatency = 512;
+  constexpr uint32_t kStart = 1000;  // the stream's first frame
+  // Early; at the last frame of a block, the first of one, and the last
+  // again (frames 13887, 24576 and 43199 after moment 0, plus the latency).
+  const MidiMoment moments[] = {10'000'000, 289'312'500, 512'000'000, 899'979'167};
+  for (uint32_t buffer : {64u, 100u, 256u, 1000u, 4096u}) {
+    SCOPED_TRACE(buffer);
+    auto synth = FluidSynthSynth::create(soundfont, kRate);
+    ASSERT_TRUE(synth);
+    SynthSchedule schedule(*synth);
+    FrameMapping mapping(kRate);
+    mapping.follow(kStart, 0, false);
+    const uint8_t program[2] = {0xC9, 0};
+    ASSERT_TRUE(schedule.push(program, 2, 0));
+    std::vector<size_t> expected;
+    for (MidiMoment m : moments) {
+      const uint8_t clap[3] = {0x99, 39, 127};
+      const uint8_t release[3] = {0x89, 39, 0};
+      ASSERT_TRUE(schedule.push(clap, 3, m));
+      ASSERT_TRUE(schedule.push(release, 3, m + 1'000'000));
+      expected.push_back((mapping.frameOf(m) + kLatency - kStart) / SynthSchedule::kBlock);
+    }
+    std::vector<float> left(2 * kRate), right(2 * kRate);
+    for (uint32_t done = 0; done < left.size(); done += buffer) {
+      const uint32_t n = std::min<uint32_t>(buffer, uint32_t(left.size()) - done);
+      schedule.render(left.data() + done, right.data() + done, 1, n, kStart + done, mapping, kLatency);
+    }
+    // The block each clap starts in: the first sound after a quiet stretch.
+    std::vector<size_t> heard;
+    for (size_t onset : testing::onsets(left, 0.01f, 2400)) heard.push_back(onset / SynthSchedule::kBlock);
+    EXPECT_EQ(heard, expected);
+  }
+}
+
+// Voices rendered on several threads sound as on one: the samples agree far
+// below what a 16-bit file holds (they need not agree to the bit).
+TEST(FluidSynthRenderer, VoicesOnSeveralCoresSoundAsOnOne) {
+  const std::string soundfont = findSoundfont();
+  if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
+  testing::PlaybackRig rig;
+  for (int t = 0; t < 8; ++t) {
+    rig.storeLoop(t, {.channel = t == 7 ? 9 : t, .values = {int16_t(40 + t), int16_t(52 + t), int16_t(47 + 2 * t)},
+                      .unitTime = int16_t(3 + t), .program = int16_t(8 * t)});
+    rig.event(t, int16_t(t), t % 3);
+  }
+  rig.outputs.messages.clear();
+  rig.playComposition(20);
+  std::vector<std::vector<float>> rendered;
+  for (int cores : {1, 4}) {
+    auto renderer = FluidSynthRenderer::create(soundfont, 44100, cores);
+    ASSERT_TRUE(renderer);
+    for (const testing::RecordedMessage& m : rig.outputs.messages)
+      ASSERT_TRUE(renderer->send(m.bytes.data(), m.bytes.size(), m.moment));
+    renderer->renderFrames(44100);
+    rendered.push_back(renderer->samples());
+  }
+  ASSERT_EQ(rendered[0].size(), rendered[1].size());
+  double most = 0;
+  for (size_t i = 0; i < rendered[0].size(); ++i) most = std::max(most, double(std::abs(rendered[0][i] - rendered[1][i])));
+  EXPECT_LT(most, 1e-6);
+  EXPECT_GT(rms(rendered[0], 0, rendered[0].size() / 2), 0.01);
 }
 
 TEST(FluidSynthRenderer, AVolumeChangeTakesEffectInOrderWithTheNotes) {

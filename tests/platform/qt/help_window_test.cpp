@@ -168,8 +168,11 @@ TEST(HelpPictures, TheDenseVersionIsTakenOnlyForADenseScreen) {
   RecordingShell shell;
   Probe browser(shell, nullptr);
   browser.setSource(helpUrl(kHelpIndex));
+  // The browser takes the version for its screen, in the room of the plain
+  // one (the case also runs at QT_SCALE_FACTOR=2).
   const QImage loaded = browser.loadResource(QTextDocument::ImageResource, QUrl(plainName)).value<QImage>();
-  EXPECT_EQ(loaded.size(), plain.size());
+  EXPECT_EQ(loaded.deviceIndependentSize(), QSizeF(plain.size()));
+  EXPECT_EQ(loaded.devicePixelRatio(), browser.devicePixelRatioF() > 1 ? 2 : 1);
   EXPECT_TRUE(helpPicture(QUrl("file:///etc/passwd"), 1).isNull());
 }
 
