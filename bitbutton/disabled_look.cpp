@@ -11,9 +11,19 @@ QRgb patternAt(const QImage& pattern, int x, int y) {
   return pattern.pixel(x % pattern.width(), y % pattern.height());
 }
 
+// The pattern's squares are 1x pixels: one of another scale than the picture
+// (a 1x picture of the program's or an editor's beside the library's 2x
+// pattern) is brought to the picture's.
+QImage atScaleOf(const QImage& pattern, qreal ratio) {
+  if (pattern.isNull() || pattern.devicePixelRatio() == ratio) return pattern;
+  return pattern.scaled((pattern.deviceIndependentSize() * ratio).toSize(), Qt::IgnoreAspectRatio,
+                        Qt::FastTransformation);
+}
+
 }  // namespace
 
-QImage greyedPicture(const QImage& picture, const QImage& pattern) {
+QImage greyedPicture(const QImage& picture, const QImage& givenPattern) {
+  const QImage pattern = atScaleOf(givenPattern, picture.devicePixelRatio());
   const QImage source = picture.convertToFormat(QImage::Format_RGB32);
   QImage result(source.size(), QImage::Format_RGB32);
   for (int y = 0; y < source.height(); ++y) {

@@ -30,6 +30,7 @@ constexpr int kIdProgram = 108;
 constexpr int kNoteInterval = 1000;  // ms
 constexpr int kVelocity = 127;
 constexpr int kHighestValue = 32767;
+constexpr int kListWidth = 57;  // dialog units, the template says 55; its frame ends at 67
 
 // A list entry or a field starts with the controller number.
 int16_t leadingNumber(const QString& text, size_t chars) {
@@ -46,6 +47,14 @@ TTest::TTest(DialogHost& h, CompositionModel& model, MidiOutput& output, Program
       configPath_(std::move(configPath)) {
   const std::pair<int, int> limits[] = {{kIdController, 4}, {kIdNote, 4}, {kIdChannel, 3}, {kIdProgram, 4}};
   for (auto [id, limit] : limits) field(id)->setMaxLength(limit);
+  // The list's entries had two pixels to spare in the old font and need a
+  // size down here, with the list two units wider, still inside its frame.
+  // Its template gives it a vertical scroll bar only: a long name is cut.
+  QFont entries = list()->font();
+  entries.setPixelSize(10);
+  list()->setFont(entries);
+  list()->resize(toPixels(DialogFont::SansSerif8, 0, 0, kListWidth, 0).width(), list()->height());
+  list()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   timer_.setInterval(kNoteInterval);
   connect(&timer_, &QTimer::timeout, this, &TTest::tick);
 }

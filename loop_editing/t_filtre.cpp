@@ -38,10 +38,7 @@ void TFiltre::showNote(int note) {
 
 void TFiltre::SetupWindow() {
   // 8-point MS Sans Serif fitted a note's name beside its mark in 18 dialog
-  // units; the narrow sans and a smaller mark do it here.
-  QFont font(QStringLiteral("DejaVu Sans Condensed"));
-  font.setPixelSize(11);
-  setFont(font);
+  // units; the dialog's narrow sans and a smaller mark do it here.
   setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"
                                "QRadioButton:disabled { color: rgb(128, 128, 128); }"
                                "QRadioButton::indicator { width: 10px; height: 10px; }"));

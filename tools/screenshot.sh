@@ -177,8 +177,14 @@ mainShown() {
   return 1
 }
 poll mainShown
+# The composition window shows the composition from the start-up timer's
+# tick on, which also sets the caption: until then the tracks are blank.
+poll "xdotool getwindowname '$main' 2>/dev/null | grep -q '^Sonavine :'"
 
 active() { xdotool getactivewindow 2>/dev/null || true; }
+# The first step's click would otherwise count the main window taking the
+# focus as the dialog opening, and the picture would be taken without it.
+poll "[[ \"\$(active)\" == '$main' ]]"
 # Waits until the window with the focus is no longer the given one: a dialog
 # opened or closed.
 focusLeaves() { poll "[[ \"\$(active)\" != '$1' ]]"; }

@@ -23,6 +23,15 @@ QFont dialogSystemFont() {
   return font;
 }
 
+// 8-point MS Sans Serif drew about 5 pixels a letter in 11-pixel lines; its
+// templates give their texts no room beyond that, which the narrow sans
+// matches where the plain one wraps and clips.
+QFont dialogSansSerif8Font() {
+  QFont font(QStringLiteral("DejaVu Sans Condensed"));
+  font.setPixelSize(11);
+  return font;
+}
+
 TemplateDialog::TemplateDialog(DialogHost& h, const DialogTemplate& t, const std::map<int, ControlMaker>& makers)
     : QDialog(h.mainWindow), host(h), template_(t) {
   setWindowFlags(dialogWindowFlags(t.style & kTitleBar));
@@ -32,7 +41,7 @@ TemplateDialog::TemplateDialog(DialogHost& h, const DialogTemplate& t, const std
   palette.setColor(QPalette::Button, kDialogFace);
   setPalette(palette);
   setAutoFillBackground(true);
-  if (t.font == DialogFont::System) setFont(dialogSystemFont());
+  setFont(t.font == DialogFont::System ? dialogSystemFont() : dialogSansSerif8Font());
 
   auto* clicks = new ClickRelay(this, [this](int id) { EvCommand(id, 0); });
   for (const BuiltControl& c : buildControls(t, this, host.createButton, makers)) {

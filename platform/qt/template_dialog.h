@@ -19,6 +19,8 @@ inline constexpr int kIdOk = 1;
 // The font of dialogs built in the system font; windows that draw their own
 // texts use it too.
 QFont dialogSystemFont();
+// The font of dialogs built in 8-point "MS Sans Serif".
+QFont dialogSansSerif8Font();
 inline constexpr int kIdCancel = 2;
 
 class TemplateDialog : public QDialog {

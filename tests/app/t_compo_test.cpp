@@ -88,12 +88,18 @@ TEST(CompositionWindow, CaptionShowsAPathOfAtMost24Characters) {
   } cases[] = {{"SONG.SON", "Sonavine : SONG.SON"},
                {"ABCDEFGHIJKLMNOPQRST.SON", "Sonavine : ABCDEFGHIJKLMNOPQRST.SON"},
                {"ABCDEFGHIJKLMNOPQRSTU.SON", "Sonavine : "},
+               // Neither end is cut: a long path is left out whole.
+               {"MUSIC/SONGS/2026/DECEMBER/ABCDEFGHIJKLMNOPQRSTUVWXYZ/ABCDEFGHIJKLMNOPQRST.SON", "Sonavine : "},
+               {"SUB/ABCDEFGHIJKLMNOP.SON", "Sonavine : SUB/ABCDEFGHIJKLMNOP.SON"},
+               // Characters are the file's code page 1252 bytes.
+               {"\xC9T\xC9/ABCDEFGHIJKLMNOP.SON", "Sonavine : \u00C9T\u00C9/ABCDEFGHIJKLMNOP.SON"},
+               {"\xC9T\xC9/ABCDEFGHIJKLMNOPQ.SON", "Sonavine : "},
                {"", "Sonavine : "}};
   Arrangement a;
   for (const auto& c : cases) {
     std::strcpy(a.model.compositionPath, c.path);
     a.compo().refreshComposition();
-    EXPECT_EQ(a.frame.windowTitle(), QString(c.caption)) << c.path;
+    EXPECT_EQ(a.frame.windowTitle(), QString::fromUtf8(c.caption)) << c.path;
   }
 }
 

@@ -101,6 +101,20 @@ TEST(ScaledPictures, ButtonsKeepTheirSizeAndShowTheTwinOfEachState) {
   }
 }
 
+// A 1x picture (the program's own, or an editor's) beside the library's 2x
+// pattern, and the other way round: the grain stays one 1x pixel.
+TEST(ScaledPictures, TheDisabledPatternIsTakenAtThePicturesScale) {
+  const QImage once = testing::committedPicture(1002);
+  QImage twice = twin(1002);
+  twice.setDevicePixelRatio(2.0);
+  QImage pattern1x = testing::committedPicture(101);
+  QImage pattern2x = twin(101);
+  pattern2x.setDevicePixelRatio(2.0);
+  EXPECT_EQ(greyedPicture(once, pattern2x), greyedPicture(once, pattern1x));
+  EXPECT_EQ(greyedPicture(twice, pattern1x), greyedPicture(twice, pattern2x));
+  EXPECT_EQ(greyedPicture(twice, pattern1x).devicePixelRatio(), 2.0);
+}
+
 TEST(ScaledPictures, ATrackLightShowsItsTwinBesideItsCaption) {
   QWidget composition;
   BitButton light(101, QStringLiteral(".00."), &composition);

@@ -11,6 +11,7 @@
 
 #include "controllers/controller_names.h"
 #include "tests/controllers/controller_fixture.h"
+#include "tests/support/clipped_texts.h"
 
 namespace sonavine {
 namespace {
@@ -97,6 +98,17 @@ TEST_F(ControllerTest, OpensOnTheFirstNamedControllerAndSendsTheDefaults) {
   expected.push_back({kProgram, 7});
   EXPECT_EQ(opening, expected);
   EXPECT_FALSE(dialog->playing());
+}
+
+// The old 8-point font left these texts no room to spare.
+TEST_F(ControllerTest, ShowsItsTextsWholeTheListInsideItsFrame) {
+  open();
+  EXPECT_EQ(testing::clippedTexts(*dialog), std::vector<std::string>{});
+  EXPECT_EQ(list()->count(), 3);
+  EXPECT_EQ(list()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  const QRect frame = toPixels(DialogFont::SansSerif8, 4, 4, 63, 91);
+  EXPECT_EQ(list()->pos(), toPixels(DialogFont::SansSerif8, 8, 23, 55, 68).topLeft());
+  EXPECT_LT(list()->geometry().right(), frame.right());
 }
 
 TEST_F(ControllerTest, WithoutNamedControllersStartsOnSevenAtTheTop) {
