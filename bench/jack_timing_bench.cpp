@@ -1,12 +1,12 @@
 // Arrival jitter of a live 16-track performance at jack_midi_dump, on a JACK
-// dummy server at 48 kHz with periods of 64 and 256 frames: how far each
-// message's frame strays from the moment it was meant for, once the constant
-// latency is taken out. Prints figures; asserts nothing.
+// dummy server at 48 kHz with periods of 64, 256 and 1024 frames: how far
+// each message's frame strays from the moment it was meant for, once the
+// constant latency is taken out. Prints figures; asserts nothing.
 // jack_midi_dump stamps a message with the frames of the cycles it has run
-// itself, so a cycle the server skips it in (an overrun of a server without
-// real-time priority) shifts every later stamp by a period and loses that
-// cycle's messages. A listener of the bench's own, stamping with the
-// server's frame time, is heard beside it to tell the two apart.
+// itself, so a cycle the server skipped it in would shift every later stamp
+// by a period and lose that cycle's messages: the server runs synchronously,
+// as the test servers do, so it skips no client. A listener of the bench's
+// own, stamping with the server's frame time, is heard beside it.
 
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -162,7 +162,7 @@ void measure(int period, int seconds) {
   setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
   testing::ChildProcess jackd;
-  jackd.start({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", std::to_string(kRate), "-p",
+  jackd.start({"jackd", "--no-realtime", "--sync", "-n", server, "-d", "dummy", "-r", std::to_string(kRate), "-p",
                std::to_string(period)});
   if (!testing::waitUntil([] { return JackPortDevice::serverRunning(); }, 10s)) {
     std::printf("period %d: the JACK dummy server did not start\n", period);
@@ -219,6 +219,6 @@ void measure(int period, int seconds) {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
-  for (int period : {64, 256}) sonavine::measure(period, seconds);
+  for (int period : {64, 256, 1024}) sonavine::measure(period, seconds);
   return 0;
 }

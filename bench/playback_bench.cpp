@@ -177,7 +177,7 @@ void liveSynthCpu(int seconds) {
   setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
   testing::ChildProcess jackd;
-  jackd.start({"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"});
+  jackd.start({"jackd", "--no-realtime", "--sync", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256"});
   if (!testing::waitUntil([] { return JackPortDevice::serverRunning(); }, std::chrono::seconds(10))) {
     std::printf("live through the synthesiser: the JACK dummy server did not start\n");
     return;

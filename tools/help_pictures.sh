@@ -23,10 +23,10 @@ pictures=(
   "$help loop_editor LOOP_EDITOR 1 0"
   "$help notes_filter FEN_FILTRE 1 0"
   "$help loops_memory FEN_GESTION 1 0"
-  "$help composition DEMO_TRACKS 625x480+0+0 1"
+  "$help composition FEN_COMPO 625x480+0+0 1"
   "$help controller_test FEN_TEST 1 0"
   "$help midi_out FEN_CONFIG 1 0"
-  "$docs main_window DEMO_TRACKS 625x480+0+0 1"
+  "$docs main_window FEN_COMPO 625x480+0+0 1"
   "$docs loop_editor LOOP_EDITOR 1 0"
   "$docs graph GRAPH_Y_PLUS_SINZ_X_Y 1 0"
 )

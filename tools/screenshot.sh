@@ -51,7 +51,6 @@ declare -A dialogs=(
   [FEN_NOM_CONTROLLER]="preview name 'Name ? (no name = delete)' 19"
   [HELP]="click main 587 27"
   [HELP_FORMULAS]="click main 587 27; pause 0.5; press Tab Tab Tab Return; press Next"  # pictures in a page
-  [DEMO_TRACKS]="pause 1.5"  # with DEMO=1: the demo's events on the tracks
 )
 # The loop editor of a new loop with a formula, and the graph of formulas.
 newLoop="click main 139 27; click 270 54"

@@ -106,7 +106,7 @@ void FluidSynthDevice::setVolume(uint32_t volume) {
 
 void FluidSynthDevice::renderJack(void* self, float* left, float* right, uint32_t frames, const JackCycleStart& cycle) {
   auto* d = static_cast<FluidSynthDevice*>(self);
-  if (cycle.clean) d->mapping_.follow(cycle.frame, cycle.moment, d->schedule_->queued());
+  if (cycle.clean) d->mapping_.follow(cycle.frame, cycle.moment, frames, d->schedule_->queued());
   if (d->latency_ == 0) d->latency_ = std::max<uint32_t>(2 * frames, 2 * SynthSchedule::kBlock);
   d->schedule_->render(left, right, 1, frames, cycle.frame, d->mapping_, d->latency_);
 }
@@ -118,7 +118,7 @@ int FluidSynthDevice::render(void* self, int frames, int, float*[], int nout, fl
   // the monotonic clock, give or take the callback's own lateness, which the
   // mapping absorbs. Two buffers of latency: one to pick a message up, one
   // for the sending thread to be late by.
-  d->mapping_.follow(d->streamFrame_, monotonicNow(), d->schedule_->queued());
+  d->mapping_.follow(d->streamFrame_, monotonicNow(), uint32_t(frames), d->schedule_->queued());
   if (d->latency_ == 0) d->latency_ = std::max<uint32_t>(2 * uint32_t(frames), 2 * SynthSchedule::kBlock);
   d->schedule_->render(out[0], out[1], 1, uint32_t(frames), d->streamFrame_, d->mapping_, d->latency_);
   d->streamFrame_ += uint32_t(frames);

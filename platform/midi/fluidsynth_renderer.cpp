@@ -28,7 +28,7 @@ std::unique_ptr<FluidSynthRenderer> FluidSynthRenderer::create(const std::string
   if (!r->synth_) return nullptr;
   r->schedule_ = std::make_unique<SynthSchedule>(*r->synth_);
   r->mapping_ = FrameMapping(sampleRate);
-  r->mapping_.follow(0, 0, false);
+  r->mapping_.follow(0, 0, 0, false);
   return r;
 }
 

@@ -5,6 +5,7 @@
 // Owned by the one thread that feeds it the cycle starts (an audio or
 // process callback); not shared.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/midi_device.h"
@@ -14,28 +15,36 @@ namespace sonavine {
 class FrameMapping {
  public:
   // How far the stream's frames may fall behind the monotonic clock before
-  // the mapping is moved, and how far while messages wait to be placed by
-  // it. A server without real-time scheduling on a busy machine runs behind
-  // for seconds, resetting its clock to the wall's at every overrun; the
-  // messages only wait that much longer, where a move would shift the
-  // queued ones at once. So a large move waits for a moment with nothing
-  // queued (the gap between two notes), unless the lag grows past 2 s.
+  // the mapping follows them. A server without real-time scheduling on a
+  // busy machine runs behind for seconds, and one held up stays behind by
+  // as long as it was held; the messages only wait that much longer. With
+  // nothing queued the mapping moves at once (the gap between two notes);
+  // with messages waiting it closes in on the stream by at most a quarter of
+  // each cycle's frames, however long the lag: the waiting messages come a
+  // little closer together, in order, and none jumps or waits for ever.
   static constexpr uint32_t kMaxLagMs = 250;
-  static constexpr uint32_t kMaxLagQueuedMs = 2000;
+  static constexpr uint32_t kCatchUpShare = 4;
 
   explicit FrameMapping(uint32_t rate) : rate_(rate) {}
 
-  // The start of a cycle on both clocks; queued: messages are waiting to be
-  // placed. A fixed anchor keeps intervals exact to the frame, so it moves
-  // only when it must. When the stream runs ahead of the monotonic clock,
+  // The start of a cycle on both clocks, the cycle's length in frames, and
+  // queued: messages are waiting to be placed. A fixed anchor keeps
+  // intervals exact to the frame, so it moves only when it must. When the
+  // stream runs ahead of the monotonic clock (periods the driver skipped),
   // messages would come late and eat the latency: moved at a millisecond.
   // When it falls behind (a server that overruns its cycles, a callback that
   // comes late, a slow crystal) messages only wait a little longer.
-  void follow(uint32_t cycleFrame, MidiMoment cycleNs, bool queued) {
+  void follow(uint32_t cycleFrame, MidiMoment cycleNs, uint32_t cycleFrames, bool queued) {
     if (anchored_) {
-      const int32_t drift = int32_t(frameOf(cycleNs) - cycleFrame);
-      const int32_t maxLag = int32_t(rate_ / 1000 * (queued ? kMaxLagQueuedMs : kMaxLagMs));
-      if (drift <= maxLag && drift >= -int32_t(rate_ / 1000)) return;
+      const int64_t drift = int32_t(frameOf(cycleNs) - cycleFrame);
+      const int64_t maxLag = int64_t(rate_) * kMaxLagMs / 1000;
+      if (drift <= maxLag && drift >= -int64_t(rate_ / 1000)) return;
+      if (drift > maxLag && queued) {
+        // Earlier by part of the excess: the same shift for every waiting
+        // message, so their order holds.
+        anchorFrame_ -= uint32_t(std::min<int64_t>(drift - maxLag, std::max<uint32_t>(cycleFrames / kCatchUpShare, 1)));
+        return;
+      }
     }
     anchorFrame_ = cycleFrame;
     anchorNs_ = cycleNs;

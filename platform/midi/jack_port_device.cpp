@@ -123,7 +123,7 @@ int JackPortDevice::processCycle(uint32_t frames) {
 
   JackCycleStart cycle;
   if (!readJackCycleStart(client_, cycle)) return 0;
-  if (cycle.clean) mapping_.follow(cycle.frame, cycle.moment, !ring_.empty());
+  if (cycle.clean) mapping_.follow(cycle.frame, cycle.moment, frames, !ring_.empty());
   if (!mapping_.anchored()) {  // the messages wait for a cycle with a clean read
     cycles_.fetch_add(1, std::memory_order_release);
     return 0;

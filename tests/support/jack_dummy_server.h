@@ -41,6 +41,8 @@ class JackDummyServer {
   ~JackDummyServer() { process_.stop(); }
 
   bool running() const { return running_; }
+  // For holding the server up (SIGSTOP) as a busy machine would.
+  pid_t pid() const { return process_.pid(); }
   const std::string& name() const { return name_; }
   void stop() { process_.stop(); }
 

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
+#include <csignal>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "engine/composition_model.h"
 #include "engine/midi_output.h"
@@ -12,6 +16,7 @@
 #include "tests/support/jack_dummy_server.h"
 #include "tests/support/jack_midi_dump.h"
 #include "tests/support/recording_shell.h"
+#include "tests/support/sounding_notes.h"
 
 namespace sonavine {
 namespace {
@@ -89,8 +94,8 @@ class JackPortTest : public ::testing::Test {
     ASSERT_TRUE(waitUntil([] { return portExists("midi-monitor:input"); }, 5s));
   }
   void connect(const std::string& ours) { ASSERT_EQ(runToEnd({"jack_connect", ours, "midi-monitor:input"}), 0); }
-  std::vector<DumpedEvent> dumped(size_t expected) {
-    waitUntil([&] { return testing::parseJackMidiDump(readFileText(dumpPath)).size() >= expected; }, 3s);
+  std::vector<DumpedEvent> dumped(size_t expected, std::chrono::milliseconds wait = 3s) {
+    waitUntil([&] { return testing::parseJackMidiDump(readFileText(dumpPath)).size() >= expected; }, wait);
     std::this_thread::sleep_for(50ms);  // anything beyond the expected would show up now
     return testing::parseJackMidiDump(readFileText(dumpPath));
   }
@@ -171,6 +176,37 @@ TEST_F(JackPortTest, MessagesMeantApartArriveApartToTheFrameHoweverLateTheSender
     const double frames = double(meant[i] - meant[i - 1]) * JackDummyServer::kRate / 1e9;
     EXPECT_NEAR(double(events[i].frame - events[i - 1].frame), frames, 1.0) << "between messages " << i - 1 << " and " << i;
   }
+}
+
+// A server held up for seconds in the middle of a pulse, as a busy machine
+// holds one without real-time scheduling: once it runs again, every message
+// sent meanwhile arrives, in the order sent, and every note ends.
+TEST_F(JackPortTest, AServerHeldUpForSecondsStillGetsEveryMessageInOrder) {
+  std::unique_ptr<JackPortDevice> device = JackPortDevice::open();
+  ASSERT_TRUE(device);
+  connect(device->portName());
+  constexpr int kNotes = 60;
+  constexpr MidiMoment kSpacing = 50'000'000;
+  std::vector<std::vector<uint8_t>> sent;
+  const MidiMoment start = monotonicNow() + 30'000'000;
+  bool held = false;
+  for (int i = 0; i < 2 * kNotes; ++i) {
+    const MidiMoment moment = start + i * kSpacing / 2;
+    while (monotonicNow() < moment) std::this_thread::sleep_for(std::chrono::nanoseconds(moment - monotonicNow()));
+    if (i == 10) held = kill(server.pid(), SIGSTOP) == 0;
+    if (i == 70 && held) kill(server.pid(), SIGCONT);  // 3 s later
+    const uint8_t note = uint8_t(40 + (i / 2) % 40);
+    sent.push_back({uint8_t(i % 2 ? 0x80 : 0x90), note, uint8_t(i % 2 ? 0 : 100)});
+    ASSERT_TRUE(device->send(sent.back().data(), 3, moment));
+  }
+  ASSERT_TRUE(held);
+  // The held-up messages wait for the server to catch up with them.
+  const std::vector<DumpedEvent> events = dumped(sent.size(), 20s);
+  std::vector<std::vector<uint8_t>> got;
+  for (const DumpedEvent& e : events) got.push_back(e.bytes);
+  EXPECT_EQ(got, sent);
+  for (size_t i = 1; i < events.size(); ++i) EXPECT_GE(events[i].frame, events[i - 1].frame) << i;
+  EXPECT_EQ(testing::soundingNotes(got), (std::map<std::pair<int, int>, int>{}));
 }
 
 TEST_F(JackPortTest, AFailingSynthesiserFallsBackToTheMidiPort) {

@@ -201,7 +201,7 @@ TEST(SynthSchedule, MessagesQueuedAheadSoundAtTheirBlocksWhateverTheBufferSize) 
     ASSERT_TRUE(synth);
     SynthSchedule schedule(*synth);
     FrameMapping mapping(kRate);
-    mapping.follow(kStart, 0, false);
+    mapping.follow(kStart, 0, 0, false);
     const uint8_t program[2] = {0xC9, 0};
     ASSERT_TRUE(schedule.push(program, 2, 0));
     std::vector<size_t> expected;

@@ -7,9 +7,11 @@
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTest>
 #include <QTextFragment>
 #include <gtest/gtest.h>
 
+#include "tests/platform/qt/close_box.h"
 #include "tests/support/recording_shell.h"
 
 namespace sonavine {
@@ -88,6 +90,7 @@ TEST(HelpWindow, OpensAtItsIndexAndWalksBackAndForward) {
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.isModal());
   EXPECT_EQ(window.windowTitle(), kHelpTitle);
+  testing::expectCloseBoxOnly(window);
   EXPECT_EQ(window.browser().source(), helpUrl(kHelpIndex));
   EXPECT_FALSE(window.browser().documentTitle().isEmpty());
   EXPECT_FALSE(window.backButton().isEnabled());
@@ -114,6 +117,10 @@ TEST(HelpWindow, OpensAtItsIndexAndWalksBackAndForward) {
   EXPECT_EQ(&again, &window);
   EXPECT_TRUE(again.isVisible());
   EXPECT_EQ(again.browser().source(), helpUrl(kHelpIndex));
+  // Escape closes it, as it closes the program's dialogs.
+  QApplication::setActiveWindow(&again);
+  QTest::keyClick(&again.browser(), Qt::Key_Escape);
+  EXPECT_FALSE(again.isVisible());
   EXPECT_TRUE(shell.messages.empty());
 }
 
