@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/t_gestion.h"
+#include "loop_editing/t_boucle.h"
 #include "loop_editing/t_graph.h"
 #include "loop_editing/t_piano.h"
 #include "tests/app/arrangement.h"
@@ -30,30 +31,10 @@ namespace {
 using testing::Arrangement;
 using testing::whenDialogOpens;
 
+using namespace boucle_controls;
+
+// The notes filter's controls and the name prompt's field.
 enum : int {
-  kPlay = 9,
-  kChannel = 101,
-  kProgram = 103,
-  kOpen = 105,
-  kClose = 106,
-  kTokenY = 107,
-  kTokenSinZ = 111,
-  kPlus = 113,
-  kTimes = 115,
-  kYFrom = 117,
-  kYTo = 118,
-  kZFrom = 119,
-  kZTo = 120,
-  kUnits = 121,
-  kLowValue = 122,
-  kHighValue = 123,
-  kVisualSounds = 124,
-  kRandomSpace = 125,
-  kFormula = 127,
-  kUnitTimeStart = 130,
-  kUnitTimeEnd = 131,
-  kRandomTime = 133,
-  kFilter = 134,
   kFirstNote = 101,
   kSaveScale = 229,
   kLoadScale = 230,
@@ -115,8 +96,9 @@ TEST(LoopWorkshop, ALoopMadeFromScratchIsHeardSeenKeptToAScaleAndSaved) {
   NotesFilter kept{}, loaded{};
   whenDialogOpens([&](TemplateDialog& manager) {
     whenDialogOpens([&](TemplateDialog& editor) {
-      for (int id : {kOpen, kTokenY, kPlus, kTokenSinZ, kClose, kTimes, kTokenY}) clickOn(editor.control(id));
-      formula = static_cast<QLabel*>(editor.control(kFormula))->text();
+      for (int code : {kOpenBracket, kTokenY, kTokenPlus, kTokenSinZ, kCloseBracket, kTokenTimes, kTokenY})
+        clickOn(editor.control(kFirstTokenButton + code));
+      formula = static_cast<QLabel*>(editor.control(kFormulaLine))->text();
       const std::pair<int, const char*> fields[] = {
           {kChannel, "3"},   {kProgram, "12"},      {kYFrom, "0"},          {kYTo, "60"},
           {kZFrom, "0"},     {kZTo, "6.28"},        {kUnits, "24"},         {kLowValue, "48"},
