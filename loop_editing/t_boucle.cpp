@@ -26,33 +26,9 @@
 
 namespace sonavine {
 
-namespace {
+using namespace boucle_controls;
 
-enum : int {
-  kPlay = 9,
-  kChannel = 101,
-  kNotesKind = 102,
-  kProgram = 103,
-  kControlKind = 104,
-  kYFrom = 117,
-  kYTo = 118,
-  kZFrom = 119,
-  kZTo = 120,
-  kUnits = 121,
-  kLowValue = 122,
-  kHighValue = 123,
-  kVisualSounds = 124,
-  kRandomSpace = 125,
-  kController = 126,
-  kFormulaLine = 127,
-  kCorrection = 128,
-  kClearFormula = 129,
-  kUnitTimeStart = 130,
-  kUnitTimeEnd = 131,
-  kSymmetrical = 132,
-  kRandomTime = 133,
-  kFilter = 134,
-};
+namespace {
 
 // The edit fields with the most characters each accepts, in the order of the
 // form's state. The real-number fields take the whole of what %.5g writes.

@@ -18,6 +18,36 @@
 
 namespace sonavine {
 
+// The editor's controls by id; the formula's token buttons are
+// kFirstTokenButton + the token's code (loops/formula.h).
+namespace boucle_controls {
+enum : int {
+  kPlay = 9,
+  kChannel = 101,
+  kNotesKind = 102,
+  kProgram = 103,
+  kControlKind = 104,
+  kYFrom = 117,
+  kYTo = 118,
+  kZFrom = 119,
+  kZTo = 120,
+  kUnits = 121,
+  kLowValue = 122,
+  kHighValue = 123,
+  kVisualSounds = 124,
+  kRandomSpace = 125,
+  kController = 126,
+  kFormulaLine = 127,
+  kCorrection = 128,
+  kClearFormula = 129,
+  kUnitTimeStart = 130,
+  kUnitTimeEnd = 131,
+  kSymmetrical = 132,
+  kRandomTime = 133,
+  kFilter = 134,
+};
+}  // namespace boucle_controls
+
 class TBoucle : public TemplateDialog {
   Q_OBJECT
 

@@ -4,12 +4,16 @@
 // mouse that delivers events the way Qt does (to the widget under the
 // pointer, or to the one that got the press while the button is held).
 
+#include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/composition_windows.h"
 #include "app/main_frame.h"
@@ -167,6 +171,33 @@ struct Arrangement {
     return out;
   }
 };
+
+// What the window shows while it plays, noted whenever the play lets
+// events run.
+struct PlaySamples {
+  int maxCursorX = -1;
+  bool playLit = false;
+  bool lineShown = false;
+  std::map<int, bool> lightsLit;
+};
+
+// Runs start, which plays the composition, and samples the window meanwhile.
+inline PlaySamples watchPlay(Arrangement& a, const std::function<void()>& start) {
+  PlaySamples s;
+  QTimer sampler;
+  sampler.setInterval(0);
+  QObject::connect(&sampler, &QTimer::timeout, [&] {
+    if (!a.model.playingComposition) return;
+    s.maxCursorX = std::max<int>(s.maxCursorX, a.model.cursorX);
+    s.playLit = s.playLit || a.compo().control(kIdPlay)->property("lit").toBool();
+    s.lineShown = s.lineShown || a.compo().timeLineShown();
+    for (int k = 0; k < kTracks; ++k)
+      if (a.compo().control(kIdFirstLight + k)->property("lit").toBool()) s.lightsLit[k] = true;
+  });
+  sampler.start();
+  start();
+  return s;
+}
 
 inline QWidget* ArrangementServices::createWindows(TMain& main) {
   a_.windows = std::make_unique<CompositionWindows>(a_.host, a_.model, a_.parts, main);

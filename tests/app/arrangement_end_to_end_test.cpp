@@ -37,24 +37,12 @@ using testing::Configuration;
 using testing::type;
 using testing::whenDialogOpens;
 
-// The loop editor's controls this flow uses.
-enum : int {
-  kChannel = 101,
-  kControlKind = 104,
-  kTokenY = 107,
-  kTokenZ = 108,
-  kTokenSinY = 109,
-  kTokenPlus = 113,
-  kUnits = 121,
-  kLowValue = 122,
-  kHighValue = 123,
-  kRandomSpace = 125,
-  kController = 126,
-  kUnitTimeStart = 130,
-  kUnitTimeEnd = 131,
-  kSymmetrical = 132,
-  kRandomTime = 133,
-};
+using namespace boucle_controls;
+
+constexpr int kTokenSinYButton = kFirstTokenButton + kTokenSinY;
+constexpr int kTokenPlusButton = kFirstTokenButton + kTokenPlus;
+constexpr int kTokenYButton = kFirstTokenButton + kTokenY;
+constexpr int kTokenZButton = kFirstTokenButton + kTokenZ;
 constexpr int kPromptField = 102;
 
 void clickOn(Arrangement& a, QWidget* w) {
@@ -177,12 +165,12 @@ TEST(EndToEnd, AMouseMadeCompositionPlaysAsTheCommandLineRendersItAndIsThereAtTh
     clickOn(a, a.compo().control(kIdTotalDuration));
     ASSERT_EQ(a.model.totalTenths, 120);
 
-    createLoop(a, {.tokens{kTokenSinY, kTokenPlus, kTokenZ},
+    createLoop(a, {.tokens{kTokenSinYButton, kTokenPlusButton, kTokenZButton},
                    .fields{{kChannel, "0"}, {kUnits, "8"}, {kLowValue, "60"}, {kHighValue, "72"},
                            {kUnitTimeStart, "12"}, {kUnitTimeEnd, "6"}, {kRandomSpace, "3"}, {kRandomTime, "4"}},
                    .buttons{kSymmetrical},
                    .name = "Tune"});
-    createLoop(a, {.tokens{kTokenY},
+    createLoop(a, {.tokens{kTokenYButton},
                    .fields{{kChannel, "2"}, {kController, "10"}, {kUnits, "4"}, {kLowValue, "0"},
                            {kHighValue, "16000"}, {kUnitTimeStart, "20"}, {kUnitTimeEnd, "20"}},
                    .buttons{kControlKind},
@@ -230,8 +218,12 @@ TEST(EndToEnd, AMouseMadeCompositionPlaysAsTheCommandLineRendersItAndIsThereAtTh
     clickOn(a, a.compo().control(kIdRecordMidiFile));
     ASSERT_EQ(a.model.recordMidiFile, 1);
     answerName(a, "take");
-    clickOn(a, a.compo().control(kIdPlay));
+    const testing::PlaySamples shown = testing::watchPlay(a, [&a] { clickOn(a, a.compo().control(kIdPlay)); });
     ASSERT_TRUE(QFile::exists("TAKE.MID"));
+    EXPECT_TRUE(shown.playLit);
+    EXPECT_TRUE(shown.lineShown);
+    EXPECT_GT(shown.maxCursorX, 400);  // the time line went along
+    EXPECT_EQ(shown.lightsLit, (std::map<int, bool>{{0, true}, {3, true}}));
     EXPECT_EQ(testing::soundingNotes(a.outputs.bytes()), (std::map<std::pair<int, int>, int>{}));
 
     QString proposed;

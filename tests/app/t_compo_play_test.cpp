@@ -20,29 +20,10 @@ namespace {
 using testing::Arrangement;
 using testing::whenDialogOpens;
 
-// What the window shows while it plays, noted at every poll of the input.
-struct PlaySamples {
-  int maxCursorX = -1;
-  bool playLit = false;
-  bool lineShown = false;
-  std::map<int, bool> lightsLit;
-};
+using testing::PlaySamples;
 
 PlaySamples playWatched(Arrangement& a) {
-  PlaySamples s;
-  QTimer sampler;
-  sampler.setInterval(0);
-  QObject::connect(&sampler, &QTimer::timeout, [&] {
-    if (!a.model.playingComposition) return;
-    s.maxCursorX = std::max<int>(s.maxCursorX, a.model.cursorX);
-    s.playLit = s.playLit || a.compo().control(kIdPlay)->property("lit").toBool();
-    s.lineShown = s.lineShown || a.compo().timeLineShown();
-    for (int k = 0; k < 16; ++k)
-      if (a.compo().control(101 + k)->property("lit").toBool()) s.lightsLit[k] = true;
-  });
-  sampler.start();
-  a.compo().EvCommand(kIdPlay, 0);
-  return s;
+  return testing::watchPlay(a, [&a] { a.compo().EvCommand(kIdPlay, 0); });
 }
 
 // Notes still sounding at the output once everything was sent.

@@ -5,7 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,18 +29,26 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess() { stop(); }
 
-  // Runs argv with stdout (and stderr) into outputPath, or /dev/null.
+  // Runs argv with stdout (and stderr) into outputPath, or /dev/null. The
+  // child is sent SIGTERM if the test dies first (a crash, a ctest timeout),
+  // so a test server never outlives its test and keeps a JACK server slot.
   bool start(const std::vector<std::string>& argv, const std::string& outputPath = "/dev/null") {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const std::string program = onPath(argv.at(0));
+    if (access(program.c_str(), X_OK) != 0) return false;
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    const int rc = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) pid_ = -1;
+    const pid_t parent = getpid();
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Only async-signal-safe calls between fork and exec.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(127);
+      const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+      execve(program.c_str(), args.data(), environ);
+      _exit(127);
+    }
     return pid_ > 0;
   }
 
@@ -81,6 +89,21 @@ class ChildProcess {
   }
 
  private:
+  // The file execvp would run (resolved before the fork, where a search may allocate).
+  static std::string onPath(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (size_t from = 0; from <= dirs.size();) {
+      size_t to = dirs.find(':', from);
+      if (to == std::string::npos) to = dirs.size();
+      const std::string candidate = (to > from ? dirs.substr(from, to - from) : ".") + "/" + name;
+      if (access(candidate.c_str(), X_OK) == 0) return candidate;
+      from = to + 1;
+    }
+    return name;
+  }
+
   pid_t pid_ = -1;
 };
 
