@@ -135,7 +135,7 @@ int SonavineApp::run() {
 void SonavineApp::start() {
   Parts& p = *parts_;
   p.config = std::make_unique<ConfigurationFile>(p.model, p.host.shell, p.file);
-  p.model.closeOutput = [&p] { p.output->closeOutput(); };
+  p.model.closeOutput = [&p] { p.output->closeOutputSilenced(); };
 
   p.frame = std::make_unique<MainFrame>(p.host, p.model, p);
   TMain& main = p.frame->client();

@@ -78,7 +78,9 @@ int playCommand(CommandArgs args, std::ostream&, std::ostream& err) {
 
   performance.startFrom(o.from);
   LiveClock clock;
+  view.showStatus(model);
   performance.play(view, clock, false);
+  view.endStatus();
   performance.output.closeOutput();
   if (performance.output.wasLost()) {
     err << "quivelda-cli: the MIDI output was lost during the play\n";

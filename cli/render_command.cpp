@@ -4,11 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "cli/commands.h"
 #include "cli/performance.h"
+#include "cli/progress_line.h"
+#include "engine/composition_model.h"
 #include "engine/headless_view.h"
 #include "engine/play_clock.h"
 #include "platform/midi/fluidsynth_renderer.h"
@@ -48,17 +52,37 @@ constexpr int64_t kPollTicks = 1000;
 // Ends the play once nothing more can come of it: the recording stopped
 // (at its size limit, or for want of memory) and the WAV, if any, is full.
 // Until then nothing stops it, so the file is what the whole play records.
+// With a progress line, says how far the render has come at every poll.
 class RenderView : public HeadlessView {
  public:
-  RenderView(const Recorder& recorder, const FluidSynthRenderer* renderer) : recorder_(recorder), renderer_(renderer) {}
+  RenderView(const Recorder& recorder, const FluidSynthRenderer* renderer, const CompositionModel& model,
+             ProgressLine* progress)
+      : recorder_(recorder), renderer_(renderer), model_(model), progress_(progress) {}
   PlaybackInput pollInput(int&, int&) override {
-    const bool done = !recorder_.recording && (!renderer_ || renderer_->full());
-    return done ? PlaybackInput::Stop : PlaybackInput::None;
+    reached_ = timeToTenths(model_.playPosition);
+    if (progress_) showProgress(reached_, false);
+    stopped_ = !recorder_.recording && (!renderer_ || renderer_->full());
+    return stopped_ ? PlaybackInput::Stop : PlaybackInput::None;
+  }
+  // The last word: the end of the composition, or where the render was stopped.
+  void showEnd() {
+    if (progress_) showProgress(stopped_ ? reached_ : model_.totalTenths, true);
   }
 
  private:
+  void showProgress(int32_t at, bool force) {
+    const int32_t total = std::max<int32_t>(model_.totalTenths, 1);
+    progress_->update("rendering " + formatTenths(at) + " / " + formatTenths(model_.totalTenths) + "  " +
+                          std::to_string(std::min<int64_t>(int64_t(at) * 100 / total, 100)) + " %",
+                      force);
+  }
+
   const Recorder& recorder_;
   const FluidSynthRenderer* renderer_;
+  const CompositionModel& model_;
+  ProgressLine* progress_;
+  int32_t reached_ = 0;
+  bool stopped_ = false;
 };
 
 struct RenderOptions {
@@ -157,9 +181,14 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
     performance.output.sendControllerDefaults(kNow, Recorded::Yes);
   }
   performance.startFrom(o.from);
-  RenderView view(performance.recorder, renderer.get());
+  // The WAV takes its time (most of a minute for an hour of music): say how far it is.
+  std::unique_ptr<ProgressLine> progress;
+  if (renderer) progress = std::make_unique<ProgressLine>();
+  RenderView view(performance.recorder, renderer.get(), session.model, progress.get());
   OfflineClock clock(kPollTicks);
   performance.play(view, clock, true);
+  view.showEnd();
+  if (progress) progress->finish();
   const bool midiWritten = performance.recorder.writeMidiFile(o.midiFile);
   performance.recorder.releaseRecording();
   if (!midiWritten) {

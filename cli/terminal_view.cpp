@@ -2,6 +2,9 @@
 
 #include <ctime>
 #include <initializer_list>
+#include <string>
+
+#include "engine/composition_model.h"
 
 namespace sonavine {
 
@@ -30,12 +33,35 @@ TerminalView::TerminalView() {
   sigprocmask(SIG_BLOCK, &set, &previous_);
 }
 
+void TerminalView::setTrackLight(int track, bool lit) {
+  if (track >= 0 && track < int(lit_.size())) lit_[size_t(track)] = lit;
+}
+
+void TerminalView::showStatus(const CompositionModel& model) {
+  model_ = &model;
+  status_ = std::make_unique<ProgressLine>();
+}
+
+// The line keeps what it last showed of the play: the play has already put
+// the position back to the start.
+void TerminalView::endStatus() {
+  if (status_) status_->finish();
+}
+
+std::string TerminalView::statusText(int32_t atTenths, int32_t totalTenths, const std::array<bool, 16>& lit) {
+  std::string tracks;
+  for (size_t k = 0; k < lit.size(); ++k) tracks += lit[k] ? "0123456789ABCDEF"[k] : '.';
+  return formatTenths(atTenths) + " / " + formatTenths(totalTenths) + "  tracks " + tracks + "  Ctrl-C stops";
+}
+
 TerminalView::~TerminalView() {
+  endStatus();
   if (takeInterrupt()) interrupted_ = true;
   sigprocmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 PlaybackInput TerminalView::pollInput(int&, int&) {
+  if (status_ && model_) status_->update(statusText(timeToTenths(model_->playPosition), model_->totalTenths, lit_));
   if (!interrupted_ && takeInterrupt()) interrupted_ = true;
   return interrupted_ ? PlaybackInput::Stop : PlaybackInput::None;
 }

@@ -35,12 +35,26 @@ void MidiOutput::sendMessage(int count, MidiMoment at) {
   // Present but not open yet (before start-up opened the remembered output):
   // nothing to hand the bytes to, dropped like a refused preparation.
   if (!device_ || lost_ || count <= 0 || count > int(messageBuffer.size())) return;
-  if (device_->send(messageBuffer.data(), size_t(count), at)) return;
+  if (device_->send(messageBuffer.data(), size_t(count), at)) {
+    countNote(messageBuffer.data(), count);
+    return;
+  }
   // A device that is gone is said once by reportLostOutput, not beeped at.
   if (device_->lost())
     lost_ = true;
   else
     shell_.beep();
+}
+
+void MidiOutput::countNote(const uint8_t* bytes, int count) {
+  if (count < 3) return;
+  const int kind = bytes[0] & 0xF0;
+  uint8_t& n = sounding_[bytes[0] & 0x0F][bytes[1] & 0x7F];
+  if (kind == 0x90 && bytes[2] > 0) {
+    if (n < 255) ++n;
+  } else if ((kind == 0x80 || kind == 0x90) && n > 0) {
+    --n;
+  }
 }
 
 void MidiOutput::reportLostOutput() {
@@ -151,10 +165,27 @@ bool MidiOutput::openDevice(int16_t present, uint16_t id) {
   // some other device.
   if (present) device_ = outputs_.open(id);
   if (device_) lost_ = false;
+  sounding_ = {};
   return device_ != nullptr;
 }
 
-void MidiOutput::closeOutput() { device_.reset(); }
+void MidiOutput::closeOutput() {
+  device_.reset();
+  sounding_ = {};
+}
+
+void MidiOutput::closeOutputSilenced() {
+  for (int k = 0; k < kMidiChannels; ++k)
+    for (int note = 0; note < 128; ++note)
+      // The count goes down with every off sent.
+      while (device_ && !lost_ && sounding_[k][note] > 0) {
+        const uint8_t before = sounding_[k][note];
+        channelMessage(kNow, 0x80, k, note, 0, 2, Recorded::No);
+        if (sounding_[k][note] == before) break;  // refused: no use insisting
+      }
+  sendControllerDefaults(kNow, Recorded::No);
+  closeOutput();
+}
 
 void MidiOutput::finishSwitch() {
   if (checkMenu) checkMenu(model_.outputChoice == 0, model_.outputChoice == 1);

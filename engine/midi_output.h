@@ -58,6 +58,10 @@ class MidiOutput {
   // Closes the open device, if any. Any pause the hardware needs between a
   // close and the next open is the device list's business.
   void closeOutput();
+  // The program's end: every note the open device still sounds is switched
+  // off and the controller defaults go out (not recorded), so nothing hangs
+  // on a synthesiser or an instrument; then the device closes.
+  void closeOutputSilenced();
   bool isOpen() const { return device_ != nullptr; }
   // True once a send found the open device gone for good; nothing is sent to
   // it any more. The play loop ends on it.
@@ -88,6 +92,7 @@ class MidiOutput {
   bool openDevice(int16_t present, uint16_t id);
   void switchTo(const SwitchChoice& wanted, const SwitchChoice& fallback);
   void finishSwitch();
+  void countNote(const uint8_t* bytes, int count);
 
   CompositionModel& model_;
   Shell& shell_;
@@ -95,6 +100,8 @@ class MidiOutput {
   Recorder* recorder_;
   std::unique_ptr<MidiDevice> device_;
   bool lost_ = false;
+  // Note ons the open device took and no note off has answered yet.
+  std::array<std::array<uint8_t, 128>, 16> sounding_{};
 };
 
 }  // namespace sonavine

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/version.h"
+
 namespace sonavine {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
@@ -24,7 +26,7 @@ struct Message {
 };
 
 // The caption of the program's warning, question and information boxes.
-inline constexpr const char* kAppTitle = "Sonavine Shareware 1.41";
+inline constexpr const char* kAppTitle = "Sonavine Shareware " SONAVINE_VERSION;
 
 class Shell {
  public:

@@ -15,6 +15,7 @@
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "loops/formula.h"
+#include "engine/version.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/recording_shell.h"
 
@@ -165,6 +166,49 @@ TEST_F(CliTest, FailuresExitNonZeroWithTheProgramsMessages) {
     EXPECT_EQ(r.out.find("units"), std::string::npos) << c.args;
   }
   EXPECT_FALSE(std::filesystem::exists("Sonavine.CFA"));
+}
+
+// Help is asked for, so it goes to standard output with success; the same
+// words mistyped stay a usage error.
+TEST_F(CliTest, HelpAndVersionAnswerOnStandardOutputWithSuccess) {
+  struct Case {
+    const char* args;
+    int exitCode;
+    std::vector<const char*> out;  // each must appear on standard output
+    const char* err;               // must appear on standard error ("" : it stays empty)
+  };
+  const std::vector<const char*> everyCommand = {"usage:", "quivelda-cli info FILE.SON", "quivelda-cli table FILE.SON SLOT",
+                                                 "quivelda-cli render FILE.SON OUT.MID", "quivelda-cli play FILE.SON",
+                                                 "quivelda-cli(1)"};
+  const Case cases[] = {
+      {"--help", 0, everyCommand, ""},
+      {"-h", 0, everyCommand, ""},
+      {"--version", 0, {"quivelda-cli " SONAVINE_VERSION "\n"}, ""},
+      {"render --help", 0, {"usage: quivelda-cli render FILE.SON OUT.MID [--from H:M:S:T] [--wav OUT.WAV]"}, ""},
+      {"render song.son out.mid -h", 0, {"usage: quivelda-cli render"}, ""},
+      {"play -h", 0, {"usage: quivelda-cli play FILE.SON [--output internal|port]", "Ctrl-C"}, ""},
+      {"info --help", 0, {"usage: quivelda-cli info FILE.SON"}, ""},
+      {"table -h", 0, {"usage: quivelda-cli table FILE.SON SLOT"}, ""},
+      {"--helpme", 2, {}, "unknown command \"--helpme\""},
+      {"-v", 2, {}, "unknown command \"-v\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const auto r = runProgram("quivelda-cli", c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    for (const char* text : c.out) EXPECT_NE(r.out.find(text), std::string::npos) << text << " in: " << r.out;
+    if (*c.err) {
+      EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
+    if (c.exitCode != 0) {
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  // The version line is the whole answer.
+  EXPECT_EQ(runProgram("quivelda-cli", "--version").out, "quivelda-cli " SONAVINE_VERSION "\n");
+  EXPECT_FALSE(std::filesystem::exists("out.mid"));
 }
 
 TEST_F(CliTest, DamagedLoopRecordIsShownAndComputedSafely) {

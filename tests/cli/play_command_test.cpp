@@ -14,6 +14,7 @@
 #include "tests/support/jack_dummy_server.h"
 #include "tests/support/jack_midi_dump.h"
 #include "tests/support/playback_rig.h"
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/sounding_notes.h"
 
 namespace sonavine {
@@ -148,6 +149,29 @@ TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOffAndTheStoredDefaults) {
   EXPECT_EQ(heard[heard.size() - 32], (Bytes{0xB0, 10, 64}));
   EXPECT_EQ(heard.back(), (Bytes{0xBF, 64, 0}));
   EXPECT_EQ(testing::readFileText("Sonavine.CFA"), stored);
+}
+
+// On a terminal the play shows one line: where it is against the total, the
+// lit tracks and how to stop; to a file it says nothing.
+TEST_F(PlayCommandTest, ShowsItsStatusLineOnlyOnATerminal) {
+  PlaybackRig rig;
+  rig.storeLoop(0, {.channel = 0, .values = {60, 64, 67}, .unitTime = 10});
+  rig.event(2, 0, 0);
+  rig.model.totalTenths = 15;
+  saveComposition(rig.model, "short.son");
+
+  const testing::TerminalRun shown = testing::runWithTerminalStderr(
+      {SONAVINE_BINARY_DIR "/bin/quivelda-cli", "play", "short.son", "--output", "port"}, "out.txt");
+  ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
+  const std::string& t = shown.terminal;
+  EXPECT_EQ(t.rfind("\r0:00:0", 0), 0u) << t;
+  EXPECT_NE(t.find(" / 0:00:01:5  tracks ..2.............  Ctrl-C stops"), std::string::npos) << t;
+  EXPECT_EQ(t.find('\n'), t.size() - 1) << t;
+  EXPECT_EQ(testing::readFileText("out.txt"), "");
+
+  ASSERT_TRUE(play.start({SONAVINE_BINARY_DIR "/bin/quivelda-cli", "play", "short.son", "--output", "port"}, "play.err"));
+  EXPECT_EQ(play.wait(), 0);
+  EXPECT_EQ(testing::readFileText("play.err"), "");
 }
 
 // Plays a long composition at the port and waits until 20 notes came.

@@ -13,6 +13,7 @@
 #include "tests/cli/cli_run.h"
 #include "tests/support/mido_reader.h"
 #include "tests/support/playback_rig.h"
+#include "tests/support/pseudo_terminal.h"
 #include "tests/support/smf_checker.h"
 
 namespace sonavine {
@@ -155,6 +156,33 @@ TEST(RenderCommand, WavComesFromTheSamePerformance) {
   const auto at = stat.find("RMS     amplitude:");
   ASSERT_NE(at, std::string::npos) << stat;
   EXPECT_GT(std::stod(stat.substr(at + 18)), 0.001);
+}
+
+// The WAV render's progress is for a person at a terminal: one line
+// rewritten in place and finished with a newline; a pipe or a file gets
+// nothing, and the files are the same either way.
+TEST(RenderCommand, ShowsItsProgressOnlyToATerminal) {
+  writeComposition("song.son");
+  const auto quiet = runProgram("quivelda-cli", "render song.son piped.mid --wav piped.wav");
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+
+  const testing::TerminalRun shown = testing::runWithTerminalStderr(
+      {SONAVINE_BINARY_DIR "/bin/quivelda-cli", "render", "song.son", "shown.mid", "--wav", "shown.wav"}, "out.txt");
+  ASSERT_EQ(shown.exitCode, 0) << shown.terminal;
+  const std::string& t = shown.terminal;
+  EXPECT_EQ(t.rfind("\rrendering ", 0), 0u) << t;
+  EXPECT_NE(t.find("rendering 0:00:30:0 / 0:00:30:0  100 %"), std::string::npos) << t;
+  EXPECT_EQ(t.find('\n'), t.size() - 1) << t;  // one line, ended once (the terminal adds its \r)
+  EXPECT_EQ(testing::readFileText("out.txt"), "");
+  EXPECT_EQ(testing::readFileBytes("shown.mid"), testing::readFileBytes("piped.mid"));
+  EXPECT_EQ(testing::readFileBytes("shown.wav"), testing::readFileBytes("piped.wav"));
+
+  // Without --wav the render takes no time worth showing.
+  const testing::TerminalRun midiOnly = testing::runWithTerminalStderr(
+      {SONAVINE_BINARY_DIR "/bin/quivelda-cli", "render", "song.son", "only.mid"}, "out.txt");
+  EXPECT_EQ(midiOnly.exitCode, 0);
+  EXPECT_EQ(midiOnly.terminal, "");
 }
 
 }  // namespace

@@ -128,6 +128,59 @@ TEST_F(MidiOutputTest, ControllerDefaultsGoControllerMajorOverAllChannels) {
   EXPECT_EQ(outputs.bytes(), expected);
 }
 
+// The program's end leaves nothing sounding: an off for each note on not yet
+// answered (as often as it was struck), then the defaults; a switch of
+// device forgets what the old one sounded.
+TEST_F(MidiOutputTest, TheEndSwitchesOffWhatStillSoundsThenSendsTheDefaults) {
+  struct Case {
+    const char* name;
+    std::function<void(MidiOutput&)> play;
+    std::vector<Bytes> offs;
+  };
+  const Case cases[] = {
+      {"nothing played", [](MidiOutput&) {}, {}},
+      {"all answered",
+       [](MidiOutput& o) {
+         o.noteOn(kNow, 2, 60, 90);
+         o.noteOff(kNow, 2, 60);
+         o.noteOn(kNow, 4, 61, 90);
+         o.noteOn(kNow, 4, 61, 0);  // velocity 0 is an off
+       },
+       {}},
+      {"struck twice, one off, one other left",
+       [](MidiOutput& o) {
+         o.noteOn(kNow, 3, 60, 90);
+         o.noteOn(kNow, 3, 60, 90);
+         o.noteOff(kNow, 3, 60);
+         o.noteOn(kNow, 15, 127, 1);
+         o.noteOff(kNow, 0, 50);  // an off of nothing releases nothing
+       },
+       {{0x83, 60, 0}, {0x8F, 127, 0}}},
+      {"sounded on the device switched away from",
+       [](MidiOutput& o) {
+         o.noteOn(kNow, 0, 60, 90);
+         o.selectMidiPort();
+         o.noteOn(kNow, 1, 62, 90);
+       },
+       {{0x81, 62, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startWith({RecordingOutputList::synth(), RecordingOutputList::port()}, 0);
+    model.controllerDefaults.fill(-1);
+    model.controllerDefaults[64] = 0;
+    c.play(output);
+    const size_t before = outputs.messages.size();
+    output.closeOutputSilenced();
+    std::vector<Bytes> expected = c.offs;
+    for (int k = 0; k < 16; ++k) expected.push_back({uint8_t(0xB0 + k), 64, 0});
+    const std::vector<Bytes> all = outputs.bytes();
+    EXPECT_EQ(std::vector<Bytes>(all.begin() + long(before), all.end()), expected);
+    EXPECT_FALSE(output.isOpen());
+    output.closeOutput();
+  }
+}
+
 TEST_F(MidiOutputTest, WithoutADeviceNothingIsSentAndNothingBeeps) {
   for (auto devices : {std::vector<testing::TestDeviceSetup>{},
                        std::vector<testing::TestDeviceSetup>{{"mapper", OutputTechnology::Other}}}) {
