@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "files/composition_file.h"
+#include "files/scale_file.h"
 #include "cli/stderr_shell.h"
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
@@ -30,12 +31,7 @@ struct LoopShape {
 };
 
 NotesFilter scaleFilter(std::initializer_list<int> pitchClasses) {
-  if (pitchClasses.size() == 0) return NotesFilter::allAllowed();
-  NotesFilter f;
-  for (int note = 0; note < kNotesFilterSize; ++note)
-    for (int pc : pitchClasses)
-      if (note % 12 == pc) f.allowed[note] = 1;
-  return f;
+  return pitchClasses.size() == 0 ? NotesFilter::allAllowed() : pitchClassFilter(pitchClasses);
 }
 
 // Builds the loop in working copy 0 as the editor would, and stores it.

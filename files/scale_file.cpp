@@ -8,6 +8,14 @@
 
 namespace sonavine {
 
+NotesFilter pitchClassFilter(std::initializer_list<int> pitchClasses) {
+  NotesFilter f;
+  for (int note = 0; note < kNotesFilterSize; ++note)
+    for (int pc : pitchClasses)
+      if (note % 12 == pc) f.allowed[note] = 1;
+  return f;
+}
+
 std::string scaleFileName(const std::string& name) { return normaliseFileName(name) + ".SCA"; }
 
 void saveScale(const NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file) {

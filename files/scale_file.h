@@ -3,6 +3,7 @@
 // under the normalised name with ".SCA" in the current directory. The filter
 // is the caller's (the notes-filter dialog passes filterEditCopy).
 
+#include <initializer_list>
 #include <string>
 
 namespace sonavine {
@@ -10,6 +11,10 @@ namespace sonavine {
 struct NotesFilter;
 class Shell;
 class ProgramFile;
+
+// The filter that lets through every note whose pitch class (note % 12, C
+// = 0) is listed, in every octave.
+NotesFilter pitchClassFilter(std::initializer_list<int> pitchClasses);
 
 // "my scale" -> "MY_SCALE.SCA".
 std::string scaleFileName(const std::string& name);

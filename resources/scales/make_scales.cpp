@@ -42,14 +42,6 @@ const Scale kScales[] = {
     {"diminished", {0, 2, 3, 5, 6, 8, 9, 11}},
 };
 
-NotesFilter filterOf(const Scale& scale) {
-  NotesFilter f;
-  for (int note = 0; note < kNotesFilterSize; ++note)
-    for (int step : scale.steps)
-      if (note % 12 == step) f.allowed[note] = 1;
-  return f;
-}
-
 }  // namespace
 }  // namespace sonavine
 
@@ -68,6 +60,6 @@ int main(int argc, char** argv) {
   }
   StderrShell shell(std::cerr);
   ProgramFile file;
-  for (const Scale& scale : kScales) saveScale(filterOf(scale), scale.name, shell, file);
+  for (const Scale& scale : kScales) saveScale(pitchClassFilter(scale.steps), scale.name, shell, file);
   return shell.messagesShown() == 0 ? 0 : 1;
 }

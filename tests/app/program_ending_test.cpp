@@ -26,6 +26,7 @@
 #include "tests/support/library_buttons.h"
 #include "tests/support/playback_rig.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/program_environment.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/sounding_notes.h"
 
@@ -207,12 +208,7 @@ TEST(ProgramBinaryEnding, TermSendsTheDefaultsBeforeTheProgramGoes) {
   testing::ChildProcess dump;
   ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, "dump.txt"));
   writeConfiguration("Sonavine.CFA");
-  const QString runtime = QDir::currentPath() + "/runtime";
-  QDir().mkpath(runtime);
-  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_RUNTIME_DIR", runtime);
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const QProcessEnvironment env = testing::programEnvironment();
   QProcess program;
   program.setProcessEnvironment(env);
   program.start(SONAVINE_BINARY_DIR "/bin/quivelda", {});

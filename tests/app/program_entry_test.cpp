@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include "app/program_entry.h"
+#include "tests/support/program_environment.h"
 #include "tests/support/recording_shell.h"
 
 namespace sonavine {
@@ -41,11 +42,7 @@ TEST(ProgramEntry, MissingControlLibrary) {
 // keeps running.
 TEST(ProgramBinary, SecondInstanceExitsWith255) {
   const QString runtime = QDir::currentPath() + "/runtime";
-  QDir().mkpath(runtime);
-  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_RUNTIME_DIR", runtime);
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const QProcessEnvironment env = testing::programEnvironment(runtime);
   const QString program = SONAVINE_BINARY_DIR "/bin/quivelda";
 
   QProcess first;
@@ -71,11 +68,7 @@ TEST(ProgramBinary, SecondInstanceExitsWith255) {
 // asks, and it lets its lock go.
 TEST(ProgramBinary, TermAndHupEndItWithoutAQuestion) {
   const QString runtime = QDir::currentPath() + "/runtime";
-  QDir().mkpath(runtime);
-  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("XDG_RUNTIME_DIR", runtime);
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  const QProcessEnvironment env = testing::programEnvironment(runtime);
   for (int signal : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(signal);
     const QString work = QDir::currentPath() + "/run" + QString::number(signal);

@@ -20,6 +20,7 @@
 #include "files/scale_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/library_buttons.h"
+#include "tests/support/program_environment.h"
 #include "tests/support/recording_shell.h"
 
 namespace sonavine {
@@ -156,15 +157,12 @@ TEST_F(WorkingFolder, TheFirstStartFromTheMenuLoadsTheDemo) {
 TEST_F(WorkingFolder, TheProgramWritesOnlyInItsWorkingFolder) {
   const QString runtime = start + "/runtime";
   const QString terminal = start + "/terminal";
-  for (const QString& d : {home, runtime, terminal}) ASSERT_TRUE(QDir().mkpath(d));
-  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const QString& d : {home, terminal}) ASSERT_TRUE(QDir().mkpath(d));
+  QProcessEnvironment env = testing::programEnvironment(runtime);
   env.insert("HOME", home);
   env.insert("XDG_CONFIG_HOME", home + "/.config");
   env.insert("XDG_CACHE_HOME", home + "/.cache");
   env.insert("XDG_DATA_HOME", home + "/.local/share");
-  env.insert("XDG_RUNTIME_DIR", runtime);
-  env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("LSAN_OPTIONS", "suppressions=" SONAVINE_SOURCE_DIR "/tests/support/fontconfig_leaks.supp");
 
   struct Case {
