@@ -15,6 +15,7 @@ namespace sonavine {
 namespace {
 constexpr size_t kWavHeaderBytes = 44;
 constexpr size_t kBytesPerFrame = 4;  // two 16-bit samples
+constexpr size_t kWavPieceSamples = 1 << 16;
 static_assert(FluidSynthRenderer::kMaxWavDataBytes + kWavHeaderBytes < INT32_MAX);
 }
 
@@ -72,8 +73,8 @@ void FluidSynthRenderer::setVolume(uint32_t volume) { schedule_->pushVolume(volu
 bool FluidSynthRenderer::writeWav(const std::string& path) const {
   // Rendering stops at the limit, so the sizes fit the header's fields.
   const uint32_t dataBytes = uint32_t(frames() * kBytesPerFrame);
-  std::vector<uint8_t> out(kWavHeaderBytes + dataBytes);
-  ByteWriter w(out);
+  uint8_t header[kWavHeaderBytes];
+  ByteWriter w(header);
   w.bytes("RIFF", 4);
   w.i32(int32_t(36 + dataBytes));
   w.bytes("WAVEfmt ", 8);
@@ -86,9 +87,19 @@ bool FluidSynthRenderer::writeWav(const std::string& path) const {
   w.u16(16);
   w.bytes("data", 4);
   w.i32(int32_t(dataBytes));
-  for (float s : samples_) w.i16(int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)));
 
-  return saveFileSafely(path, out) == SaveResult::Saved;
+  SafeFile file;
+  if (!file.create(path) || !file.write(header, sizeof header)) return false;
+  // The samples in pieces: at the limit a whole 16-bit copy would be another GiB.
+  std::vector<uint8_t> piece(kWavPieceSamples * 2);
+  for (size_t done = 0; done < samples_.size();) {
+    const size_t n = std::min(kWavPieceSamples, samples_.size() - done);
+    ByteWriter p(std::span<uint8_t>(piece.data(), 2 * n));
+    for (size_t i = done; i < done + n; ++i) p.i16(int16_t(std::lround(std::clamp(samples_[i], -1.0f, 1.0f) * 32767.0f)));
+    if (!file.write(piece.data(), 2 * n)) return false;
+    done += n;
+  }
+  return file.commit();
 }
 
 }  // namespace sonavine

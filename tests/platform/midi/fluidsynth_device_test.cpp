@@ -29,20 +29,35 @@ bool connectedTo(const char* port) {
   return connected;
 }
 
+// The internal synthesiser on a JACK dummy server of the test's own, its
+// left output recorded by jack_rec.
+class FluidSynthDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
+  }
+  // Opens the synthesiser and records `seconds` of it into wav.
+  void startRecording(const std::string& wav, int seconds) {
+    server = std::make_unique<JackDummyServer>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_TRUE(server->running());
+    synth = FluidSynthDevice::open(soundfont, {"jack"});
+    ASSERT_TRUE(synth);
+    ASSERT_TRUE(rec.start({"jack_rec", "-f", wav, "-d", std::to_string(seconds), "Sonavine:left"}));
+    ASSERT_TRUE(testing::waitUntil([] { return connectedTo("Sonavine:left"); }, 10s));
+  }
+
+  const std::string soundfont = findSoundfont();
+  std::unique_ptr<JackDummyServer> server;
+  std::unique_ptr<FluidSynthDevice> synth;
+  testing::ChildProcess rec;
+};
+
 // A steady pulse of claves played live into a JACK dummy server and recorded
 // by jack_rec: each onset lies at the 64-sample block that holds its moment,
 // so the intervals heard are the intervals meant to within a block. The
 // messages are queued ahead, so how late this thread runs does not matter.
-TEST(FluidSynthDeviceTest, ASteadyPulseKeepsItsIntervalsToTheBlockOnTheServersFrameClock) {
-  const std::string soundfont = findSoundfont();
-  if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
-  JackDummyServer server(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  ASSERT_TRUE(server.running());
-  std::unique_ptr<FluidSynthDevice> synth = FluidSynthDevice::open(soundfont, {"jack"});
-  ASSERT_TRUE(synth);
-  testing::ChildProcess rec;
-  ASSERT_TRUE(rec.start({"jack_rec", "-f", "pulse.wav", "-d", "3", "Sonavine:left"}));
-  ASSERT_TRUE(testing::waitUntil([] { return connectedTo("Sonavine:left"); }, 10s));
+TEST_F(FluidSynthDeviceTest, ASteadyPulseKeepsItsIntervalsToTheBlockOnTheServersFrameClock) {
+  ASSERT_NO_FATAL_FAILURE(startRecording("pulse.wav", 3));
 
   constexpr int kCount = 8;
   constexpr MidiMoment kSpacing = 231'000'000;
@@ -110,9 +125,7 @@ double likeness(const std::vector<float>& a, const std::vector<float>& b) {
 // same composition alike: the same sounds, in the same order, at the same
 // frames from the first, each render to its own 64-frame grid. The live
 // messages are queued ahead, so how late this thread runs does not matter.
-TEST(FluidSynthDeviceTest, LiveAndOfflineRendersHoldTheSameOnsets) {
-  const std::string soundfont = findSoundfont();
-  if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
+TEST_F(FluidSynthDeviceTest, LiveAndOfflineRendersHoldTheSameOnsets) {
   const std::vector<testing::RecordedMessage> messages = drumComposition();
   ASSERT_GT(messages.size(), 20u);
 
@@ -125,13 +138,7 @@ TEST(FluidSynthDeviceTest, LiveAndOfflineRendersHoldTheSameOnsets) {
   std::vector<float> offline;
   for (size_t f = 0; f < renderer->frames(); ++f) offline.push_back(renderer->samples()[2 * f]);
 
-  JackDummyServer server(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  ASSERT_TRUE(server.running());
-  std::unique_ptr<FluidSynthDevice> synth = FluidSynthDevice::open(soundfont, {"jack"});
-  ASSERT_TRUE(synth);
-  testing::ChildProcess rec;
-  ASSERT_TRUE(rec.start({"jack_rec", "-f", "live.wav", "-d", "4", "Sonavine:left"}));
-  ASSERT_TRUE(testing::waitUntil([] { return connectedTo("Sonavine:left"); }, 10s));
+  ASSERT_NO_FATAL_FAILURE(startRecording("live.wav", 4));
   const MidiMoment liveStart = monotonicNow() + 300'000'000;
   for (const testing::RecordedMessage& m : messages)
     ASSERT_TRUE(synth->send(m.bytes.data(), m.bytes.size(), liveStart + m.moment));

@@ -295,6 +295,14 @@ TEST(FluidSynthRenderer, RenderingStopsAtTheWavLimitAndTheFileSaysSo) {
   const auto word = [&wav](size_t at) { return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | wav[at + 3] << 24; };
   EXPECT_EQ(word(4), int(wav.size() - 8));
   EXPECT_EQ(word(40), int(4 * rate));
+  // Every sample, across the pieces the file is written in.
+  const std::vector<float>& samples = renderer->samples();
+  size_t differ = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const int16_t written = int16_t(wav[44 + 2 * i] | wav[45 + 2 * i] << 8);
+    differ += written != int16_t(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
+  }
+  EXPECT_EQ(differ, 0u);
   ASSERT_EQ(std::system("soxi -D cut.wav >cut.txt 2>&1"), 0);
   EXPECT_DOUBLE_EQ(std::stod(testing::readFileText("cut.txt")), 1.0);
 }
