@@ -30,7 +30,10 @@ void saveScale(const NotesFilter& filter, const std::string& name, Shell& shell,
 
 void loadScale(NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file) {
   const std::string fileName = scaleFileName(name);
-  if (!file.open(fileName, ProgramFile::Mode::Read)) {
+  // The working folder's own scales come first; the common scales wait in
+  // its "scales" folder, out of the way of the user's files.
+  if (!file.open(fileName, ProgramFile::Mode::Read) &&
+      !file.open(std::string(kCommonScalesFolder) + "/" + fileName, ProgramFile::Mode::Read)) {
     reportFileError(shell, file, fileName);
     return;
   }

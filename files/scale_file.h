@@ -24,8 +24,13 @@ std::string scaleFileName(const std::string& name);
 // the bytes do not all reach it. A failed save leaves the previous file.
 void saveScale(const NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file);
 
+// The folder beside the compositions that holds the common scales.
+inline constexpr const char* kCommonScalesFolder = "scales";
+
 // Reads up to 128 bytes: a shorter file changes only the notes it holds.
-// "File error " with the file name as caption when it cannot be opened.
+// A name missing from the current directory is looked for in
+// kCommonScalesFolder. "File error " with the file name as caption when
+// neither opens.
 void loadScale(NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file);
 
 }  // namespace sonavine

@@ -23,23 +23,23 @@ struct Scale {
 };
 
 // Every scale on C; the notes filter shifts nothing, so a user transposes by
-// ticking the notes.
+// ticking the notes. Names fit the scale prompt's eight characters.
 const Scale kScales[] = {
     {"major", {0, 2, 4, 5, 7, 9, 11}},
-    {"natural minor", {0, 2, 3, 5, 7, 8, 10}},
-    {"harmonic minor", {0, 2, 3, 5, 7, 8, 11}},
-    {"melodic minor", {0, 2, 3, 5, 7, 9, 11}},
-    {"pentatonic major", {0, 2, 4, 7, 9}},
-    {"pentatonic minor", {0, 3, 5, 7, 10}},
+    {"minor", {0, 2, 3, 5, 7, 8, 10}},
+    {"harmonic", {0, 2, 3, 5, 7, 8, 11}},
+    {"melodic", {0, 2, 3, 5, 7, 9, 11}},
+    {"pentamaj", {0, 2, 4, 7, 9}},
+    {"pentamin", {0, 3, 5, 7, 10}},
     {"blues", {0, 3, 5, 6, 7, 10}},
-    {"whole tone", {0, 2, 4, 6, 8, 10}},
-    {"chromatic", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+    {"wholeton", {0, 2, 4, 6, 8, 10}},
+    {"chromat", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
     {"dorian", {0, 2, 3, 5, 7, 9, 10}},
     {"phrygian", {0, 1, 3, 5, 7, 8, 10}},
     {"lydian", {0, 2, 4, 6, 7, 9, 11}},
-    {"mixolydian", {0, 2, 4, 5, 7, 9, 10}},
+    {"mixolyd", {0, 2, 4, 5, 7, 9, 10}},
     {"locrian", {0, 1, 3, 5, 6, 8, 10}},
-    {"diminished", {0, 2, 3, 5, 6, 8, 9, 11}},
+    {"dimin", {0, 2, 3, 5, 6, 8, 9, 11}},
 };
 
 }  // namespace
@@ -58,6 +58,9 @@ int main(int argc, char** argv) {
     std::cerr << "make_scales: cannot work in \"" << argv[1] << "\"\n";
     return 1;
   }
+  // The folder holds exactly the scales below: a renamed one leaves no stale file.
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    if (entry.path().extension() == ".SCA") std::filesystem::remove(entry.path(), error);
   StderrShell shell(std::cerr);
   ProgramFile file;
   for (const Scale& scale : kScales) saveScale(pitchClassFilter(scale.steps), scale.name, shell, file);

@@ -102,29 +102,33 @@ TEST(WorkingFolderOption, OnlyTheDesktopOptionAsksForIt) {
   }
 }
 
-// The scales are what their names say, on C, over the whole keyboard.
+// The scales are what their names say, on C, over the whole keyboard, and
+// load by a name the scale prompt takes from the "scales" folder.
 TEST(CommonScales, EachFileHoldsItsNotesOnEveryOctave) {
   struct Case {
     const char* name;
     std::vector<int> steps;
   };
   const Case cases[] = {
-      {"major", {0, 2, 4, 5, 7, 9, 11}},         {"natural minor", {0, 2, 3, 5, 7, 8, 10}},
-      {"harmonic minor", {0, 2, 3, 5, 7, 8, 11}}, {"melodic minor", {0, 2, 3, 5, 7, 9, 11}},
-      {"pentatonic major", {0, 2, 4, 7, 9}},      {"pentatonic minor", {0, 3, 5, 7, 10}},
-      {"blues", {0, 3, 5, 6, 7, 10}},             {"whole tone", {0, 2, 4, 6, 8, 10}},
-      {"chromatic", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-      {"dorian", {0, 2, 3, 5, 7, 9, 10}},         {"phrygian", {0, 1, 3, 5, 7, 8, 10}},
-      {"lydian", {0, 2, 4, 6, 7, 9, 11}},         {"mixolydian", {0, 2, 4, 5, 7, 9, 10}},
-      {"locrian", {0, 1, 3, 5, 6, 8, 10}},        {"diminished", {0, 2, 3, 5, 6, 8, 9, 11}},
+      {"major", {0, 2, 4, 5, 7, 9, 11}},    {"minor", {0, 2, 3, 5, 7, 8, 10}},
+      {"harmonic", {0, 2, 3, 5, 7, 8, 11}}, {"melodic", {0, 2, 3, 5, 7, 9, 11}},
+      {"pentamaj", {0, 2, 4, 7, 9}},        {"pentamin", {0, 3, 5, 7, 10}},
+      {"blues", {0, 3, 5, 6, 7, 10}},       {"wholeton", {0, 2, 4, 6, 8, 10}},
+      {"chromat", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {"dorian", {0, 2, 3, 5, 7, 9, 10}},   {"phrygian", {0, 1, 3, 5, 7, 8, 10}},
+      {"lydian", {0, 2, 4, 6, 7, 9, 11}},   {"mixolyd", {0, 2, 4, 5, 7, 9, 10}},
+      {"locrian", {0, 1, 3, 5, 6, 8, 10}},  {"dimin", {0, 2, 3, 5, 6, 8, 9, 11}},
   };
   const QDir built(kData + "/scales");
   const QStringList names = built.entryList({"*.SCA"}, QDir::Files);
   EXPECT_EQ(names.size(), qsizetype(std::size(cases)));
-  for (const QString& name : names) ASSERT_TRUE(QFile::copy(built.filePath(name), name));
+  ASSERT_TRUE(QDir().mkpath(kCommonScalesFolder));
+  for (const QString& name : names)
+    ASSERT_TRUE(QFile::copy(built.filePath(name), QString(kCommonScalesFolder) + "/" + name));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(testing::readFileBytes(scaleFileName(c.name)).size(), 128u);
+    EXPECT_LE(std::strlen(c.name), 8u);
+    EXPECT_EQ(testing::readFileBytes(std::string(kCommonScalesFolder) + "/" + scaleFileName(c.name)).size(), 128u);
     testing::RecordingShell shell;
     ProgramFile file;
     NotesFilter loaded;

@@ -56,6 +56,22 @@ TEST_F(ScaleFileTest, ShortFileChangesOnlyTheNotesItHolds) {
   EXPECT_TRUE(shell.messages.empty());
 }
 
+// A name not in the current directory comes from the common scales' folder;
+// one of the user's own under the same name comes first.
+TEST_F(ScaleFileTest, TheCommonScalesFolderAnswersANameTheDirectoryLacks) {
+  fs::create_directory(kCommonScalesFolder);
+  writeFileBytes(std::string(kCommonScalesFolder) + "/MAJOR.SCA", std::vector<uint8_t>(128, 0));
+  NotesFilter filter = NotesFilter::allAllowed();
+  loadScale(filter, "major", shell, file);
+  EXPECT_EQ(filter, NotesFilter{});
+
+  writeFileBytes("MAJOR.SCA", std::vector<uint8_t>(128, 1));
+  loadScale(filter, "major", shell, file);
+  EXPECT_EQ(filter, NotesFilter::allAllowed());
+  EXPECT_TRUE(shell.messages.empty());
+  EXPECT_FALSE(file.isOpen());
+}
+
 TEST_F(ScaleFileTest, FileErrorsNameTheFile) {
   NotesFilter filter = NotesFilter::allAllowed();
   loadScale(filter, "absent", shell, file);
