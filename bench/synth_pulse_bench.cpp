@@ -79,7 +79,7 @@ void live(int period, int count) {
     synth->send(kClaves, 3, meant);
     synth->send(kRelease, 3, meant + 1'000'000);
   }
-  rec.wait();
+  rec.wait(std::chrono::seconds(int(seconds) + 60));
   const std::vector<size_t> heard = testing::onsets(testing::readFirstChannel(wav), 0.01f, 2400);
   std::remove(wav.c_str());
   std::remove((wav + ".f32").c_str());

@@ -79,11 +79,22 @@ class ChildProcess {
     return true;
   }
 
-  // Waits for a child that ends by itself; its exit status, or -1.
-  int wait() {
+  // Waits for a child that ends by itself; its exit status, or -1. One that
+  // has not ended within the limit is killed, so a stuck child fails its
+  // test instead of holding it until ctest's timeout.
+  int wait(std::chrono::seconds limit = std::chrono::seconds(120)) {
     if (pid_ <= 0) return -1;
     int status = 0;
-    waitpid(pid_, &status, 0);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (waitpid(pid_, &status, WNOHANG) != pid_) {
+      if (std::chrono::steady_clock::now() > end) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        return -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
