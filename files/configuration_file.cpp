@@ -128,7 +128,11 @@ void ConfigurationFile::writeDefaultConfiguration() {
   if (saved != SaveResult::Saved) reportDiskError(shell_, file_);
 }
 
-bool ConfigurationFile::currentBytes(ConfigurationBytes& bytes, bool& whole) {
+bool ConfigurationFile::currentBytes(long offset, size_t count, ConfigurationBytes& bytes, bool& whole) {
+  if (!inFile(offset, count)) {
+    reportDiskError(shell_, file_);
+    return false;
+  }
   const ConfigurationContent content = readConfigurationFile(file_, path_);
   if (content.status == ConfigurationContent::Status::Failed) {
     reportDiskError(shell_, file_);
@@ -155,24 +159,16 @@ void ConfigurationFile::writeWord(long offset, int16_t value) {
 
 bool ConfigurationFile::configWrite(long offset, const void* data, size_t count) {
   ConfigurationBytes bytes;
-  if (!inFile(offset, count)) {
-    reportDiskError(shell_, file_);
-    return false;
-  }
   bool whole = false;
-  if (!currentBytes(bytes, whole)) return false;
+  if (!currentBytes(offset, count, bytes, whole)) return false;
   std::memcpy(bytes.data() + offset, data, count);
   return save(bytes);
 }
 
 bool ConfigurationFile::configRead(long offset, void* buffer, size_t count) {
   ConfigurationBytes bytes;
-  if (!inFile(offset, count)) {
-    reportDiskError(shell_, file_);
-    return false;
-  }
   bool whole = false;
-  if (!currentBytes(bytes, whole)) return false;
+  if (!currentBytes(offset, count, bytes, whole)) return false;
   if (!whole) save(bytes);  // recreated as configWrite would
   std::memcpy(buffer, bytes.data() + offset, count);
   return true;

@@ -67,9 +67,10 @@ class ConfigurationFile {
   const std::string& path() const { return path_; }
 
  private:
-  // The file's bytes, completed from memory when missing or short (whole
-  // then false); false after reporting a disk error.
-  bool currentBytes(ConfigurationBytes& bytes, bool& whole);
+  // The file's bytes for a transfer of count bytes at offset, completed from
+  // memory when missing or short (whole then false); false after reporting a
+  // disk error, a range outside the file included.
+  bool currentBytes(long offset, size_t count, ConfigurationBytes& bytes, bool& whole);
   bool save(const ConfigurationBytes& bytes);
 
   CompositionModel& model_;

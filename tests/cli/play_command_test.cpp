@@ -65,6 +65,16 @@ class PlayCommandTest : public ::testing::Test {
         [] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", "midi-monitor:input"}) == 0; }, 10s))
         << testing::readFileText("play.err");
   }
+  // Waits (up to 5 s) until the dump has heard count note ons.
+  static bool noteOnsHeard(int count) {
+    return testing::waitUntil(
+        [count] {
+          int on = 0;
+          for (const Bytes& b : dumpedMessages(testing::readFileText("dump.txt"))) on += (b[0] & 0xF0) == 0x90;
+          return on >= count;
+        },
+        5s);
+  }
   // What the dump heard, once it has heard the last message the tool sends.
   std::vector<Bytes> dumped(const Bytes& last) {
     std::vector<Bytes> heard;
@@ -120,13 +130,7 @@ TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOffAndTheStoredDefaults) {
   }
   const std::string stored = testing::readFileText("Sonavine.CFA");
   startPlay("long.son --output port --from 0:0:1:0");
-  ASSERT_TRUE(testing::waitUntil(
-      [] {
-        int on = 0;
-        for (const Bytes& b : dumpedMessages(testing::readFileText("dump.txt"))) on += (b[0] & 0xF0) == 0x90;
-        return on >= 20;
-      },
-      5s));
+  ASSERT_TRUE(noteOnsHeard(20));
   kill(play.pid(), SIGINT);
   ASSERT_EQ(play.wait(), 0);
   const std::vector<Bytes> heard = dumped({0xBF, 64, 0});
@@ -180,13 +184,7 @@ class PlayEndingTest : public PlayCommandTest {
   void playUntilNotesArrive() {
     writeComposition("long.son", 600);
     startPlay("long.son --output port --from 0:0:1:0");
-    ASSERT_TRUE(testing::waitUntil(
-        [] {
-          int on = 0;
-          for (const Bytes& b : dumpedMessages(testing::readFileText("dump.txt"))) on += (b[0] & 0xF0) == 0x90;
-          return on >= 20;
-        },
-        5s));
+    ASSERT_TRUE(noteOnsHeard(20));
   }
 };
 
