@@ -6,13 +6,14 @@
 #include <QFileInfo>
 #include <cstring>
 
+#include "files/scale_file.h"
+
 namespace sonavine {
 
 namespace {
 
 constexpr const char* kFolderName = "Sonavine";
 constexpr const char* kDemo = "CPPP1.SON";
-constexpr const char* kScales = "scales";
 
 // A first start that cannot copy the demo still works: the program then
 // starts with an empty composition, as it does anywhere without one.
@@ -20,10 +21,10 @@ void fill(const QDir& folder, const QString& dataFolder) {
   if (dataFolder.isEmpty()) return;
   const QDir data(dataFolder);
   QFile::copy(data.filePath(kDemo), folder.filePath(kDemo));
-  if (!folder.mkdir(kScales)) return;
-  const QDir scales(data.filePath(kScales));
+  if (!folder.mkdir(kCommonScalesFolder)) return;
+  const QDir scales(data.filePath(kCommonScalesFolder));
   for (const QString& name : scales.entryList({QStringLiteral("*.SCA")}, QDir::Files))
-    QFile::copy(scales.filePath(name), folder.filePath(QString(kScales) + '/' + name));
+    QFile::copy(scales.filePath(name), folder.filePath(QString(kCommonScalesFolder) + '/' + name));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "engine/shell.h"
 #include "platform/qt/dialog_frame.h"
+#include "platform/qt/scaled_picture.h"
 
 namespace sonavine {
 
@@ -24,11 +25,6 @@ QString helpFile(const QUrl& url) {
   return QLatin1Char(':') + path;
 }
 
-QString pictureAt2x(const QString& file) {
-  const QFileInfo info(file);
-  return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("@2x.") + info.suffix();
-}
-
 }  // namespace
 
 QUrl helpUrl(const QString& name) { return QUrl(QStringLiteral("qrc:/help/") + name); }
@@ -36,14 +32,8 @@ QUrl helpUrl(const QString& name) { return QUrl(QStringLiteral("qrc:/help/") + n
 QImage helpPicture(const QUrl& url, qreal devicePixelRatio) {
   const QString file = helpFile(url);
   if (file.isEmpty()) return {};
-  if (devicePixelRatio > 1) {
-    QImage dense(pictureAt2x(file));
-    if (!dense.isNull()) {
-      dense.setDevicePixelRatio(2);
-      return dense;
-    }
-  }
-  return QImage(file);
+  if (!file.endsWith(QStringLiteral(".png"))) return QImage(file);
+  return scaledPicture(file.chopped(4), devicePixelRatio).toImage();
 }
 
 HelpBrowser::HelpBrowser(Shell& shell, QWidget* parent) : QTextBrowser(parent), shell_(shell) {
