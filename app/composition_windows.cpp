@@ -1,9 +1,9 @@
 #include "app/composition_windows.h"
 
 #include "app/placing.h"
-#include "app/t_main.h"
-#include "app/t_princ.h"
-#include "app/t_stat_son.h"
+#include "app/main_window.h"
+#include "app/main_toolbar.h"
+#include "app/track_view.h"
 
 namespace sonavine {
 

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "app/t_compo.h"
+#include "app/composition_window.h"
 
 namespace sonavine {
 

@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
-#include "app/t_main.h"
+#include "app/main_window.h"
 #include "platform/qt/dialog_frame.h"
 
 namespace sonavine {

@@ -4,9 +4,9 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include "app/t_compo.h"
-#include "app/t_poubelle.h"
-#include "app/t_stat_son.h"
+#include "app/composition_window.h"
+#include "app/dustbin.h"
+#include "app/track_view.h"
 #include "engine/composition_model.h"
 #include "engine/shell.h"
 #include "engine/time_line.h"

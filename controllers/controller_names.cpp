@@ -8,8 +8,8 @@
 #include "engine/shell.h"
 #include "files/configuration_file.h"
 #include "platform/qt/dialog_host.h"
-#include "prompts/ques_nom.h"
-#include "prompts/ques_num.h"
+#include "prompts/name_prompt.h"
+#include "prompts/number_prompt.h"
 
 namespace sonavine {
 

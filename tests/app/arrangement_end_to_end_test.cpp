@@ -18,8 +18,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "app/t_gestion.h"
-#include "prompts/ques_time.h"
+#include "app/loops_manager.h"
+#include "prompts/time_prompt.h"
 #include "tests/app/arrangement.h"
 #include "tests/cli/cli_run.h"
 #include "tests/loop_editing/loop_editing_rig.h"

@@ -12,7 +12,7 @@
 
 #include "app/program_cursors.h"
 #include "app/program_icon.h"
-#include "loop_editing/t_piano.h"
+#include "loop_editing/piano_keyboard.h"
 #include "tests/app/arrangement.h"
 
 namespace sonavine {

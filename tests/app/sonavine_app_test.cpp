@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/sonavine_app.h"
-#include "app/t_main.h"
+#include "app/main_window.h"
 #include "engine/composition_model.h"
 #include "tests/support/library_buttons.h"
 #include "tests/support/recording_shell.h"

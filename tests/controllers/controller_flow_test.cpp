@@ -14,9 +14,9 @@
 
 #include "app/main_frame.h"
 #include "app/main_services.h"
-#include "app/t_main.h"
+#include "app/main_window.h"
 #include "controllers/controller_names.h"
-#include "controllers/t_test.h"
+#include "controllers/controller_test_window.h"
 #include "engine/composition_model.h"
 #include "engine/midi_output.h"
 #include "engine/program_file.h"

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/sonavine_app.h"
-#include "app/t_main.h"
+#include "app/main_window.h"
 #include "engine/composition_model.h"
 #include "platform/midi/alsa_port_device.h"
 #include "tests/controllers/controller_fixture.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "loop_editing/t_boucle.h"
-#include "loop_editing/t_filtre.h"
-#include "loop_editing/t_graph.h"
+#include "loop_editing/loop_editor.h"
+#include "loop_editing/notes_filter.h"
+#include "loop_editing/visual_sounds_graph.h"
 #include "loops/formula.h"
 #include "tests/loop_editing/loop_editing_rig.h"
 #include "tests/support/clipped_texts.h"

@@ -15,10 +15,10 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include "app/t_gestion.h"
-#include "loop_editing/t_boucle.h"
-#include "loop_editing/t_graph.h"
-#include "loop_editing/t_piano.h"
+#include "app/loops_manager.h"
+#include "loop_editing/loop_editor.h"
+#include "loop_editing/visual_sounds_graph.h"
+#include "loop_editing/piano_keyboard.h"
 #include "tests/app/arrangement.h"
 #include "tests/cli/cli_run.h"
 #include "tests/loop_editing/loop_editing_rig.h"

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QTest>
 
-#include "app/t_main.h"
+#include "app/main_window.h"
 
 namespace sonavine::testing {
 

@@ -24,9 +24,9 @@
 #include "platform/qt/dialog_frame.h"
 #include "platform/qt/dialog_host.h"
 #include "platform/qt/qt_shell.h"
-#include "prompts/ques_nom.h"
-#include "prompts/ques_num.h"
-#include "prompts/ques_time.h"
+#include "prompts/name_prompt.h"
+#include "prompts/number_prompt.h"
+#include "prompts/time_prompt.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

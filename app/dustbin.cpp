@@ -1,9 +1,9 @@
-#include "app/t_poubelle.h"
+#include "app/dustbin.h"
 
 #include <QWidget>
 
 #include "app/placing.h"
-#include "app/t_compo.h"
+#include "app/composition_window.h"
 #include "engine/composition_model.h"
 
 namespace sonavine {

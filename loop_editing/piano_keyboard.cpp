@@ -1,4 +1,4 @@
-#include "loop_editing/t_piano.h"
+#include "loop_editing/piano_keyboard.h"
 
 #include <QMouseEvent>
 #include <QPainter>

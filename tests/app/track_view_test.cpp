@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "app/t_poubelle.h"
+#include "app/dustbin.h"
 #include "tests/app/arrangement.h"
 
 namespace sonavine {

@@ -1,4 +1,4 @@
-#include "prompts/ques_num.h"
+#include "prompts/number_prompt.h"
 
 #include <algorithm>
 #include <string>
@@ -11,7 +11,7 @@
 #include "platform/qt/dialog_frame.h"
 #include "prompts/prompt_layout.h"
 #include "prompts/run_prompt.h"
-#include "prompts/t_edit_nombre.h"
+#include "prompts/number_field.h"
 #include "resources/templates/fen_nombre.h"
 
 namespace sonavine {

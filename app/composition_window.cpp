@@ -1,4 +1,4 @@
-#include "app/t_compo.h"
+#include "app/composition_window.h"
 
 #include <cstring>
 
@@ -10,8 +10,8 @@
 
 #include "app/background_clicks.h"
 #include "app/placing.h"
-#include "app/t_curseur.h"
-#include "app/t_stat_son.h"
+#include "app/play_cursor_marker.h"
+#include "app/track_view.h"
 #include "engine/code_page_1252.h"
 #include "engine/composition_model.h"
 #include "engine/file_names.h"
@@ -25,9 +25,9 @@
 #include "platform/qt/dialog_builder.h"
 #include "platform/qt/playback_input_filter.h"
 #include "platform/qt/template_dialog.h"
-#include "prompts/ques_nom.h"
-#include "prompts/ques_num.h"
-#include "prompts/ques_time.h"
+#include "prompts/name_prompt.h"
+#include "prompts/number_prompt.h"
+#include "prompts/time_prompt.h"
 #include "resources/templates/fen_compo.h"
 
 namespace sonavine {

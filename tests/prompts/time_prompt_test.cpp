@@ -3,7 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "prompts/ques_time.h"
+#include "prompts/time_prompt.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/library_buttons.h"

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "loop_editing/graph_geometry.h"
-#include "loop_editing/t_graph.h"
-#include "loop_editing/t_piano.h"
+#include "loop_editing/visual_sounds_graph.h"
+#include "loop_editing/piano_keyboard.h"
 #include "loops/formula.h"
 #include "tests/loop_editing/loop_editing_rig.h"
 #include "tests/support/qt_app.h"

@@ -7,7 +7,7 @@
 
 #include "platform/qt/dialog_frame.h"
 #include "prompts/prompt_layout.h"
-#include "prompts/ques_nom.h"
+#include "prompts/name_prompt.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/library_buttons.h"

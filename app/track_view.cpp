@@ -1,4 +1,4 @@
-#include "app/t_stat_son.h"
+#include "app/track_view.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "app/placing.h"
-#include "app/t_compo.h"
+#include "app/composition_window.h"
 #include "engine/code_page_1252.h"
 #include "engine/composition_model.h"
 #include "engine/time_line.h"

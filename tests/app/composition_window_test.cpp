@@ -5,8 +5,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "app/t_curseur.h"
-#include "prompts/ques_time.h"
+#include "app/play_cursor_marker.h"
+#include "prompts/time_prompt.h"
 #include "tests/app/arrangement.h"
 
 namespace sonavine {

@@ -1,4 +1,4 @@
-#include "prompts/ques_time.h"
+#include "prompts/time_prompt.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -6,7 +6,7 @@
 #include "platform/qt/decimal_text.h"
 #include "engine/shell.h"
 #include "prompts/run_prompt.h"
-#include "prompts/t_edit_time.h"
+#include "prompts/time_field.h"
 #include "resources/templates/ques_time.h"
 
 namespace sonavine {

@@ -1,11 +1,11 @@
-#include "app/t_curseur.h"
+#include "app/play_cursor_marker.h"
 
 #include <algorithm>
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/t_compo.h"
+#include "app/composition_window.h"
 #include "engine/composition_model.h"
 #include "engine/time_line.h"
 #include "platform/qt/scaled_picture.h"

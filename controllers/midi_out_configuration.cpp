@@ -1,4 +1,4 @@
-#include "controllers/t_config.h"
+#include "controllers/midi_out_configuration.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "app/t_princ.h"
+#include "app/main_toolbar.h"
 
 #include <cstring>
 
@@ -8,9 +8,9 @@
 
 #include "app/background_clicks.h"
 #include "app/placing.h"
-#include "app/t_compo.h"
-#include "app/t_gestion.h"
-#include "app/t_poubelle.h"
+#include "app/composition_window.h"
+#include "app/loops_manager.h"
+#include "app/dustbin.h"
 #include "engine/code_page_1252.h"
 #include "engine/composition_model.h"
 #include "engine/shell.h"

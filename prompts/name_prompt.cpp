@@ -1,4 +1,4 @@
-#include "prompts/ques_nom.h"
+#include "prompts/name_prompt.h"
 
 #include <algorithm>
 #include <cstring>

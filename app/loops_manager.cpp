@@ -1,12 +1,12 @@
-#include "app/t_gestion.h"
+#include "app/loops_manager.h"
 
 #include <cstring>
 
 #include <QListWidget>
 
 #include "app/placing.h"
-#include "app/t_compo.h"
-#include "app/t_stat_son.h"
+#include "app/composition_window.h"
+#include "app/track_view.h"
 #include "engine/code_page_1252.h"
 #include "engine/composition_model.h"
 #include "engine/shell.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "prompts/prompt_layout.h"
-#include "prompts/ques_num.h"
+#include "prompts/number_prompt.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/library_buttons.h"

@@ -1,7 +1,7 @@
 #include <QListWidget>
 #include <gtest/gtest.h>
 
-#include "app/t_gestion.h"
+#include "app/loops_manager.h"
 #include "tests/app/arrangement.h"
 
 namespace sonavine {

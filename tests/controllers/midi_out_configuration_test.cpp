@@ -3,7 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "controllers/t_config.h"
+#include "controllers/midi_out_configuration.h"
 #include "engine/composition_model.h"
 #include "engine/program_file.h"
 #include "tests/support/qt_app.h"

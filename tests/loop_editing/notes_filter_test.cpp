@@ -5,8 +5,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "loop_editing/t_boucle.h"
-#include "loop_editing/t_filtre.h"
+#include "loop_editing/loop_editor.h"
+#include "loop_editing/notes_filter.h"
 #include "tests/loop_editing/loop_editing_rig.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/qt_app.h"

@@ -1,4 +1,4 @@
-#include "prompts/t_edit_nombre.h"
+#include "prompts/number_field.h"
 
 #include <QKeyEvent>
 

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "app/main_frame.h"
-#include "app/t_main.h"
+#include "app/main_window.h"
 #include "engine/composition_model.h"
 #include "engine/midi_output.h"
 #include "engine/program_file.h"
-#include "prompts/ques_num.h"
-#include "prompts/ques_time.h"
+#include "prompts/number_prompt.h"
+#include "prompts/time_prompt.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_output.h"
 #include "tests/support/recording_shell.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "loop_editing/t_boucle.h"
+#include "loop_editing/loop_editor.h"
 #include "tests/loop_editing/loop_editing_rig.h"
 #include "tests/support/qt_app.h"
 

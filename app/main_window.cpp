@@ -1,4 +1,4 @@
-#include "app/t_main.h"
+#include "app/main_window.h"
 
 #include <cstring>
 
@@ -6,12 +6,12 @@
 
 #include "app/background_clicks.h"
 #include "app/program_cursors.h"
-#include "controllers/t_config.h"
+#include "controllers/midi_out_configuration.h"
 #include "engine/composition_model.h"
 #include "platform/qt/pump_messages.h"
 #include "engine/shell.h"
-#include "prompts/ques_num.h"
-#include "prompts/ques_time.h"
+#include "prompts/number_prompt.h"
+#include "prompts/time_prompt.h"
 
 namespace sonavine {
 

@@ -1,8 +1,8 @@
-#include "prompts/t_edit_time.h"
+#include "prompts/time_field.h"
 
 #include <QKeyEvent>
 
-#include "prompts/ques_time.h"
+#include "prompts/time_prompt.h"
 
 namespace sonavine {
 

@@ -1,4 +1,4 @@
-#include "loop_editing/t_boucle.h"
+#include "loop_editing/loop_editor.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,12 +16,12 @@
 #include "loop_editing/fit_captions.h"
 #include "loop_editing/loop_names.h"
 #include "loop_editing/single_loop_play.h"
-#include "loop_editing/t_filtre.h"
-#include "loop_editing/t_graph.h"
+#include "loop_editing/notes_filter.h"
+#include "loop_editing/visual_sounds_graph.h"
 #include "platform/qt/decimal_text.h"
 #include "platform/qt/playback_input_filter.h"
 #include "platform/qt/pump_messages.h"
-#include "prompts/ques_nom.h"
+#include "prompts/name_prompt.h"
 #include "resources/templates/fen_boucle.h"
 
 namespace sonavine {

@@ -1,4 +1,4 @@
-#include "loop_editing/t_graph.h"
+#include "loop_editing/visual_sounds_graph.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -9,7 +9,7 @@
 #include "loop_editing/graph_geometry.h"
 #include "loop_editing/loop_editing.h"
 #include "loop_editing/single_loop_play.h"
-#include "loop_editing/t_piano.h"
+#include "loop_editing/piano_keyboard.h"
 #include "platform/qt/playback_input_filter.h"
 #include "platform/qt/pump_messages.h"
 #include "resources/templates/fen_graph.h"

@@ -1,4 +1,4 @@
-#include "loop_editing/t_filtre.h"
+#include "loop_editing/notes_filter.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "files/scale_file.h"
 #include "loop_editing/loop_editing.h"
 #include "platform/qt/pump_messages.h"
-#include "prompts/ques_nom.h"
+#include "prompts/name_prompt.h"
 #include "resources/templates/fen_filtre.h"
 
 namespace sonavine {

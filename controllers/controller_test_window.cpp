@@ -1,4 +1,4 @@
-#include "controllers/t_test.h"
+#include "controllers/controller_test_window.h"
 
 #include <algorithm>
 
