@@ -6,10 +6,12 @@
 #include "app/program_entry.h"
 #include "app/program_icon.h"
 #include "app/working_folder.h"
+#include "engine/safe_write.h"
 #include "engine/shell.h"
 #include "platform/qt/qt_shell.h"
 
 int main(int argc, char** argv) {
+  sonavine::letOversizedWritesFail();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Sonavine"));
   QApplication::setWindowIcon(sonavine::programIcon());

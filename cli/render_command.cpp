@@ -15,6 +15,8 @@
 #include "engine/composition_model.h"
 #include "engine/headless_view.h"
 #include "engine/play_clock.h"
+#include "engine/regular_file.h"
+#include "engine/safe_write.h"
 #include "platform/midi/fluidsynth_renderer.h"
 #include "platform/midi/fluidsynth_synth.h"
 
@@ -132,13 +134,15 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 // A target is replaced whole at the end of the render: it must be a regular
-// file (or none yet), and neither the composition nor the other target.
+// file its user may write (or none yet), and neither the composition nor
+// the other target.
 bool targetRefused(const std::string& target, const std::string& composition, const std::string& other,
                    std::ostream& err) {
-  struct stat st {};
   const char* why = nullptr;
-  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+  if (namesNoRegularFile(target))
     why = "is not a regular file";
+  else if (writeProtected(target))
+    why = "is write-protected";
   else if (sameFile(target, composition))
     why = "is the composition itself";
   else if (!other.empty() && sameFile(target, other))
@@ -161,6 +165,10 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
   std::unique_ptr<FluidSynthRenderer> renderer;
   if (!o.wavFile.empty()) {
     const std::string soundfont = o.soundfont.empty() ? findSoundfont() : o.soundfont;
+    if (namesNoRegularFile(soundfont)) {
+      err << "quivelda-cli: the soundfont \"" << soundfont << "\" is not a regular file\n";
+      return 1;
+    }
     if (!soundfont.empty()) renderer = FluidSynthRenderer::create(soundfont);
     if (!renderer) {
       err << "quivelda-cli: cannot load the soundfont \"" << (soundfont.empty() ? "(none found)" : soundfont)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -179,19 +180,31 @@ class PlayEndingTest : public PlayCommandTest {
     startPlay("long.son --output port --from 0:0:1:0");
     ASSERT_TRUE(noteOnsHeard(20));
   }
+  static int noteOns(const std::vector<Bytes>& messages) {
+    return int(std::count_if(messages.begin(), messages.end(), [](const Bytes& b) { return (b[0] & 0xF0) == 0x90; }));
+  }
+  // Those of the whole composition, played on the virtual clock.
+  static int noteOnsOfTheWholePlay() {
+    PlaybackRig rig;
+    loadComposition(rig.model, "long.son", nullptr);
+    rig.playComposition(rig.model.totalTenths);
+    return noteOns(rig.outputs.bytes());
+  }
 };
 
-// Kill, the terminal closing and Ctrl-backslash end the play as Ctrl-C does:
-// every note off, then the controller defaults (no configuration here: the
-// fresh ones). One server for the three plays; heard afresh each time.
+// Kill, the terminal closing, Ctrl-backslash and a closed pipe end the play
+// as Ctrl-C does: every note off, then the controller defaults (no
+// configuration here: the fresh ones). One server for the plays; heard
+// afresh each time.
 TEST_F(PlayEndingTest, EveryEndingSignalStopsWithEveryNoteOffAndTheDefaults) {
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
     SCOPED_TRACE(sigabbrev_np(signal));
     receiver.clear();
     playUntilNotesArrive();
     kill(play.pid(), signal);
     ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
     const std::vector<Bytes> heard = heardUntil({0xBF, 64, 0});
+    EXPECT_LT(noteOns(heard), noteOnsOfTheWholePlay() / 2);  // stopped, not played to its end
     EXPECT_EQ(testing::soundingNotes(heard), (std::map<std::pair<int, int>, int>{}));
     ASSERT_GE(heard.size(), 48u);
     EXPECT_EQ(heard[heard.size() - 48], (Bytes{0xB0, 1, 0}));
