@@ -1,6 +1,5 @@
 #include <cstring>
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 namespace sonavine {
 namespace {
 
+using testing::typeText;
 using testing::whenDialogOpens;
 
 struct NameLayoutCase {
@@ -65,17 +65,6 @@ TEST_F(NamePrompt, OpensWhereTheLayoutSaysWithTheBufferText) {
   EXPECT_EQ(dialog.control(102)->geometry(), l.field);
   EXPECT_EQ(dialog.control(kIdCancel)->geometry(), l.cancel);
   EXPECT_EQ(static_cast<QLineEdit*>(dialog.control(102))->text(), "Loop");
-}
-
-// Types text as a keyboard layout would deliver it, any character at all
-// (QTest only knows the keys of an ASCII keyboard).
-void typeText(QWidget* widget, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(widget, &release);
-  }
 }
 
 // Names are stored in code page 1252: what the page has survives both ways.
