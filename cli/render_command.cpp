@@ -208,7 +208,8 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
       return 1;
     }
   }
-  return session.shell.messagesShown() == 0 ? 0 : 1;
+  // The play told the user what went wrong; the exit code says it too.
+  return performance.recorder.cutShort() || performance.output.wasLost() ? 1 : 0;
 }
 
 }  // namespace sonavine
