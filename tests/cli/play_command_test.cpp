@@ -11,7 +11,6 @@
 
 #include "files/composition_file.h"
 #include "files/configuration_file.h"
-#include "cli/performance.h"
 #include "tests/support/jack_dummy_server.h"
 #include "tests/support/midi_receiver.h"
 #include "tests/support/playback_rig.h"
