@@ -169,7 +169,12 @@ void TBoucle::UpdateTokenButtons() {
 }
 
 void TBoucle::showFormula() {
-  static_cast<QLabel*>(control(kFormulaLine))->setText(formulaLineText(loop().formulaText));
+  auto* line = static_cast<QLabel*>(control(kFormulaLine));
+  line->setText(formulaLineText(loop().formulaText));
+  // Tokens are added and taken at the end: a formula wider than its line
+  // keeps its end in view.
+  const bool wider = line->fontMetrics().horizontalAdvance(line->text()) > line->contentsRect().width();
+  line->setAlignment((wider ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignTop);
 }
 
 void TBoucle::enablePlay(bool enabled) {
