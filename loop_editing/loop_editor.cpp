@@ -169,12 +169,11 @@ void TBoucle::UpdateTokenButtons() {
 }
 
 void TBoucle::showFormula() {
-  auto* line = static_cast<QLabel*>(control(kFormulaLine));
-  line->setText(formulaLineText(loop().formulaText));
   // Tokens are added and taken at the end: a formula wider than its line
-  // keeps its end in view.
-  const bool wider = line->fontMetrics().horizontalAdvance(line->text()) > line->contentsRect().width();
-  line->setAlignment((wider ? Qt::AlignRight : Qt::AlignHCenter) | Qt::AlignTop);
+  // shows its end, after an ellipsis.
+  auto* line = static_cast<QLabel*>(control(kFormulaLine));
+  line->setText(line->fontMetrics().elidedText(formulaLineText(loop().formulaText), Qt::ElideLeft,
+                                               line->contentsRect().width()));
 }
 
 void TBoucle::enablePlay(bool enabled) {
