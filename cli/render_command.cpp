@@ -114,6 +114,9 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
     case RenderOutcome::Rendered:
     case RenderOutcome::Cancelled:
       break;
+    case RenderOutcome::RenderedWithFault:
+      // The play told the user what went wrong; the exit code says it too.
+      return 1;
     case RenderOutcome::SoundfontNotLoaded:
       err << "quivelda-cli: cannot load the soundfont \"" << (request.soundfont.empty() ? "(none found)" : request.soundfont)
           << "\"\n";
@@ -128,8 +131,7 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
       err << "quivelda-cli: the WAV file \"" << o.wavFile << "\" stops at its limit of 1 GiB\n";
       return 1;
   }
-  // The play told the user what went wrong; the exit code says it too.
-  return performance.recorder.cutShort() || performance.output.wasLost() ? 1 : 0;
+  return 0;
 }
 
 }  // namespace sonavine
