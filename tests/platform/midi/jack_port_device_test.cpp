@@ -91,7 +91,7 @@ class JackPortTest : public ::testing::Test {
     ASSERT_TRUE(server.running());
     dumpPath = server.name() + ".dump";
     ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, dumpPath));
-    ASSERT_TRUE(waitUntil([] { return portExists("midi-monitor:input"); }, 5s));
+    ASSERT_TRUE(waitUntil([] { return portExists("midi-monitor:input"); }, 30s));  // a limit, not a pace
   }
   void connect(const std::string& ours) { ASSERT_EQ(runToEnd({"jack_connect", ours, "midi-monitor:input"}), 0); }
   std::vector<DumpedEvent> dumped(size_t expected, std::chrono::milliseconds wait = 3s) {
