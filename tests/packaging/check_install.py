@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from xml.etree import ElementTree
 
 METAINFO = "share/metainfo/invalid.sonavine.Sonavine.metainfo.xml"
 
@@ -115,6 +116,13 @@ def main():
         v = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", os.path.join(usr, METAINFO)],
                            capture_output=True, text=True)
         check(v.returncode == 0, f"appstreamcli validate: {v.stdout}{v.stderr}")
+        # Its newest release, and the changelog's, is the version installed.
+        version = subprocess.run([os.path.join(usr, "bin/quivelda-cli"), "--version"],
+                                 capture_output=True, text=True).stdout.split()[-1:]
+        releases = ElementTree.parse(os.path.join(usr, METAINFO)).getroot().findall("releases/release")
+        check(releases and [releases[0].get("version")] == version, f"metainfo release {version}")
+        changelog = gzip.open(os.path.join(usr, "share/doc/sonavine/changelog.gz")).readline().decode()
+        check(version and changelog.startswith(f"sonavine ({version[0]}) "), f"changelog: {changelog}")
 
         # The manual pages read without a warning.
         for page in ("quivelda.1.gz", "quivelda-cli.1.gz"):
