@@ -14,6 +14,7 @@
 #include "cli/progress_line.h"
 #include "cli/session.h"
 #include "engine/regular_file.h"
+#include "engine/safe_write.h"
 #include "platform/midi/composition_render.h"
 #include "platform/midi/fluidsynth_synth.h"
 
