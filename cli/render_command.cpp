@@ -101,7 +101,7 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
   request.midiFile = o.midiFile;
   request.wavFile = o.wavFile;
   if (!o.wavFile.empty()) request.soundfont = o.soundfont.empty() ? findSoundfont() : o.soundfont;
-  if (!request.soundfont.empty() && namesNoRegularFile(request.soundfont)) {
+  if (namesNoRegularFile(request.soundfont)) {
     err << "quivelda-cli: the soundfont \"" << request.soundfont << "\" is not a regular file\n";
     return 1;
   }
