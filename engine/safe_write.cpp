@@ -39,6 +39,7 @@ SafeFile::~SafeFile() { discard(); }
 bool SafeFile::create(const std::string& path) {
   discard();
   failed_ = false;
+  written_ = 0;
   // A device or a FIFO would be replaced by a plain file, a directory cannot
   // be: neither is a save. A link is replaced itself; what it points at stays.
   struct stat st {};
@@ -74,6 +75,24 @@ bool SafeFile::write(const void* data, size_t count) {
     }
     p += n;
     count -= size_t(n);
+    written_ += uint64_t(n);
+  }
+  return !failed_;
+}
+
+bool SafeFile::rewrite(uint64_t offset, const void* data, size_t count) {
+  if (fd_ < 0 || offset > written_ || count > written_ - offset) failed_ = true;
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (!failed_ && count > 0) {
+    const ssize_t n = ::pwrite(fd_, p, count, off_t(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed_ = true;
+      break;
+    }
+    p += n;
+    count -= size_t(n);
+    offset += uint64_t(n);
   }
   return !failed_;
 }

@@ -41,20 +41,22 @@ constexpr size_t kTailSeconds = 2;
 // How often, in virtual milliseconds, the render asks whether to go on.
 constexpr int64_t kPollTicks = 1000;
 
-// Ends the play once nothing more can come of it: the recording stopped
-// (at its size limit, or for want of memory) and the WAV, if any, is full;
-// or when asked to. Until then nothing stops it, so the files hold what the
-// whole play makes. Says how far the render has come at every poll.
+// Ends the play once either file meets its limit: the recording stopped
+// (at its size limit, or for want of memory) or the WAV is full; or when a
+// stream write failed, or when asked to. Until then nothing stops it, so the
+// files hold what the whole play makes. Says how far the render has come at
+// every poll.
 class RenderView : public HeadlessView {
  public:
-  RenderView(const Recorder& recorder, const FluidSynthRenderer* renderer, const CompositionModel& model,
+  RenderView(const Recorder* recorder, const FluidSynthRenderer* renderer, const CompositionModel& model,
              const std::function<void(const RenderProgress&)>& progress, const std::atomic<bool>* cancel)
       : recorder_(recorder), renderer_(renderer), model_(model), progress_(progress), cancel_(cancel) {}
   PlaybackInput pollInput(int&, int&) override {
     reached_ = timeToTenths(model_.playPosition);
     if (progress_) progress_({reached_, model_.totalTenths, false});
     cancelled_ = cancel_ && cancel_->load(std::memory_order_relaxed);
-    stopped_ = cancelled_ || (!recorder_.recording && (!renderer_ || renderer_->full()));
+    stopped_ = cancelled_ || (recorder_ && !recorder_->recording) ||
+               (renderer_ && (renderer_->full() || renderer_->streamFailed()));
     return stopped_ ? PlaybackInput::Stop : PlaybackInput::None;
   }
   void showEnd() {
@@ -63,7 +65,7 @@ class RenderView : public HeadlessView {
   bool cancelled() const { return cancelled_; }
 
  private:
-  const Recorder& recorder_;
+  const Recorder* recorder_;
   const FluidSynthRenderer* renderer_;
   const CompositionModel& model_;
   const std::function<void(const RenderProgress&)>& progress_;
@@ -79,16 +81,21 @@ RenderOutcome renderComposition(CompositionModel& model, Shell& shell, ProgramFi
                                 const RenderRequest& request,
                                 const std::function<void(const RenderProgress&)>& progress,
                                 const std::atomic<bool>* cancel) {
+  const bool record = !request.midiFile.empty();
   std::unique_ptr<FluidSynthRenderer> renderer;
   if (!request.wavFile.empty()) {
     const int threads = request.threads > 0 ? request.threads : FluidSynthRenderer::machineCores();
     if (!request.soundfont.empty()) renderer = FluidSynthRenderer::create(request.soundfont, 44100, threads);
     if (!renderer) return RenderOutcome::SoundfontNotLoaded;
+    if (request.maxWavDataBytes) renderer->maxWavDataBytes = request.maxWavDataBytes;
+    // The sound goes to the file as it comes, so an hour costs no more memory than a minute.
+    if (!renderer->streamTo(request.wavFile)) return RenderOutcome::WavNotWritten;
   }
   SilentOutputs silent;
   std::unique_ptr<RendererOutputs> toRenderer;
   if (renderer) toRenderer = std::make_unique<RendererOutputs>(*renderer);
   Performance performance(model, shell, file, toRenderer ? static_cast<OutputList&>(*toRenderer) : silent);
+  if (request.maxRecordingBytes) performance.recorder.maxRecordingBytes = request.maxRecordingBytes;
   freshControllerDefaults(model);
   if (renderer) {
     // As the program starts: the output opens and the controllers get their defaults.
@@ -98,9 +105,8 @@ RenderOutcome renderComposition(CompositionModel& model, Shell& shell, ProgramFi
     performance.output.sendControllerDefaults(kNow, Recorded::Yes);
   }
   performance.startFrom(request.from);
-  RenderView view(performance.recorder, renderer.get(), model, progress, cancel);
+  RenderView view(record ? &performance.recorder : nullptr, renderer.get(), model, progress, cancel);
   OfflineClock clock(kPollTicks);
-  const bool record = !request.midiFile.empty();
   performance.play(view, clock, record);
   view.showEnd();
   if (view.cancelled()) {
@@ -117,7 +123,7 @@ RenderOutcome renderComposition(CompositionModel& model, Shell& shell, ProgramFi
   performance.output.closeOutput();
   renderer->renderUntil(clock.momentOf(clock.now()));
   renderer->renderFrames(kTailSeconds * renderer->sampleRate());
-  if (!renderer->writeWav(request.wavFile)) return RenderOutcome::WavNotWritten;
+  if (!renderer->finishStream()) return RenderOutcome::WavNotWritten;
   return renderer->full() ? RenderOutcome::WavAtLimit : RenderOutcome::Rendered;
 }
 

@@ -29,6 +29,10 @@ struct RenderRequest {
   std::string soundfont;
   // Threads for the synthesiser's voices; 0 lets the renderer choose.
   int threads = 0;
+  // The files' limits, 0 for the formats' own; let a test meet them with a
+  // short render.
+  uint64_t maxWavDataBytes = 0;
+  uint32_t maxRecordingBytes = 0;
 };
 
 struct RenderProgress {
@@ -45,7 +49,9 @@ enum class RenderOutcome {
   SoundfontNotLoaded,
   MidiNotWritten,
   WavNotWritten,
-  // Written whole up to the WAV format's limit, where the render stopped.
+  // Written whole up to the WAV format's limit, where the render stopped
+  // (and the MIDI file with it). A recording that meets its own limit says
+  // so through the shell and ends the WAV there too.
   WavAtLimit,
 };
 
