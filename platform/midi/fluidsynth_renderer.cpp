@@ -1,6 +1,7 @@
 #include "platform/midi/fluidsynth_renderer.h"
 
 #include <fluidsynth.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,7 +14,14 @@ namespace {
 constexpr size_t kChunk = 4096;
 }
 
-int FluidSynthRenderer::machineCores() { return int(std::max(1u, std::thread::hardware_concurrency())); }
+int FluidSynthRenderer::machineCores() {
+  // The cores this process may run on (taskset, a container's cpuset), not
+  // the machine's: threads beyond them only wait for each other.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+  return int(std::max(1u, std::thread::hardware_concurrency()));
+}
 
 std::unique_ptr<FluidSynthRenderer> FluidSynthRenderer::create(const std::string& soundfont, uint32_t sampleRate,
                                                                int cores) {

@@ -26,10 +26,10 @@ class FluidSynthRenderer : public MidiDevice {
   static constexpr uint64_t kMaxWavDataBytes = WavWriter::kMaxDataBytes;
 
   // nullptr when the soundfont does not load. The voices are rendered on
-  // cores threads: by default as many as the machine has, an offline render
-  // having no deadline to share them with.
+  // cores threads (FluidSynth's workers beside the calling one).
   static std::unique_ptr<FluidSynthRenderer> create(const std::string& soundfont, uint32_t sampleRate = 44100,
-                                                    int cores = machineCores());
+                                                    int cores = 1);
+  // The cores the process may use.
   static int machineCores();
 
   // Moment 1 s is frame sampleRate. Moment 0 and moments already rendered

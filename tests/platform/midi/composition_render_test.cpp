@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/midi/fluidsynth_renderer.h"
 #include "platform/midi/fluidsynth_synth.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
@@ -170,6 +171,27 @@ TEST_F(CompositionRenderTest, ADiskThatFillsDuringTheRenderLeavesTheOldFiles) {
     }
     EXPECT_EQ(outcome, RenderOutcome::WavNotWritten);
     EXPECT_EQ(testing::directoryContent(), before);
+  }
+}
+
+// The threads go where they pay: a few tracks get one, sixteen several,
+// never more than the cores the process may use.
+TEST(CompositionRenderThreads, FollowTheNotesSoundingAtOnce) {
+  const int cores = FluidSynthRenderer::machineCores();
+  struct Case {
+    int tracks;
+    int expected;
+  };
+  for (const Case& c : {Case{1, 1}, Case{4, 1}, Case{8, std::min(cores, 2)}, Case{16, std::min(cores, 4)}}) {
+    SCOPED_TRACE(c.tracks);
+    PlaybackRig rig;
+    for (int t = 0; t < c.tracks; ++t) {
+      rig.storeLoop(t, {.channel = t, .values = {int16_t(40 + t), int16_t(50 + t)}, .unitTime = 30});
+      rig.event(t, int16_t(t), 0);
+    }
+    rig.model.totalTenths = 100;
+    rig.model.totalTime = tenthsToTime(100);
+    EXPECT_EQ(chosenRenderThreads(rig.model, rig.file, 0), c.expected);
   }
 }
 
