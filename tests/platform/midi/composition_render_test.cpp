@@ -145,7 +145,7 @@ TEST_F(CompositionRenderTest, EitherFileAtItsLimitEndsBoth) {
     compose(rig);
     RenderRequest r = request("midi.mid", "midi.wav");
     r.maxRecordingBytes = 1024;
-    EXPECT_EQ(renderComposition(rig.model, rig.shell, rig.file, r), RenderOutcome::Rendered);
+    EXPECT_EQ(renderComposition(rig.model, rig.shell, rig.file, r), RenderOutcome::RenderedWithFault);
     EXPECT_FALSE(rig.shell.messages.empty());  // the recording's own report
     const double midi = midiSeconds("midi.mid");
     EXPECT_GT(midi, 1.0);
