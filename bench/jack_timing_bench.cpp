@@ -22,7 +22,6 @@
 #include "engine/midi_output.h"
 #include "platform/midi/live_clock.h"
 #include "engine/playback_engine.h"
-#include "engine/program_file.h"
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
 #include "platform/midi/jack_port_device.h"
@@ -172,10 +171,9 @@ void measure(int period, int seconds) {
   dump.start({"jack_midi_dump", "-a"}, "/tmp/sonavine-bench-dump.txt");
 
   testing::RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model(shell, file);
+  CompositionModel model(shell);
   NotingOutputs outputs;
-  Recorder recorder(model, shell, file);
+  Recorder recorder(model, shell);
   MidiOutput output(model, shell, outputs, &recorder);
   RandomGenerator random;
   PlaybackEngine engine(model, shell, output, recorder, random);

@@ -9,7 +9,7 @@ namespace sonavine {
 
 Performance::Performance(CliSession& session, OutputList& outputs)
     : model(session.model),
-      recorder(session.model, session.shell, session.file),
+      recorder(session.model, session.shell),
       output(session.model, session.shell, outputs, &recorder),
       engine(session.model, session.shell, output, recorder, random) {}
 
@@ -37,8 +37,8 @@ void freshControllerDefaults(CompositionModel& model) {
   model.controllerDefaults = defaultConfiguration().controllerDefaults;
 }
 
-void readControllerDefaults(CompositionModel& model, ProgramFile& file, const std::string& path) {
-  const ConfigurationContent content = readConfigurationFile(file, path);
+void readControllerDefaults(CompositionModel& model, const std::string& path) {
+  const ConfigurationContent content = readConfigurationFile(path);
   if (content.status == ConfigurationContent::Status::Whole)
     model.controllerDefaults = decodeConfiguration(content.bytes).controllerDefaults;
   else

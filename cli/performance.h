@@ -39,7 +39,7 @@ bool parsePlayTime(const std::string& text, int32_t& tenths);
 void freshControllerDefaults(CompositionModel& model);
 // The defaults stored in the configuration file at path, read only; the
 // fresh ones when there is no complete file.
-void readControllerDefaults(CompositionModel& model, ProgramFile& file, const std::string& path);
+void readControllerDefaults(CompositionModel& model, const std::string& path);
 
 // An output list with no device: nothing sounds, everything is recorded.
 class SilentOutputs : public OutputList {

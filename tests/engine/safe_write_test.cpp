@@ -117,7 +117,7 @@ class EverySave : public ::testing::TestWithParam<SaveCase> {};
 TEST_P(EverySave, FailingAtAnyByteKeepsThePreviousFileAndChangesNothingElse) {
   const SaveCase& c = GetParam();
   testing::PlaybackRig rig;
-  ConfigurationFile config(rig.model, rig.shell, rig.file);
+  ConfigurationFile config(rig.model, rig.shell);
   rig.storeLoop(3, {.values = {60, 64, 67}});
   rig.event(0, 3, 5);
   rig.playComposition(20, true);  // something recorded for the MIDI file
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](testing::PlaybackRig& rig, ConfigurationFile&) { saveComposition(rig.model, "OLD.SON"); }},
         SaveCase{"scale", "OLD.SCA", "Disk or file error ",
                  [](testing::PlaybackRig& rig, ConfigurationFile&) {
-                   saveScale(NotesFilter::allAllowed(), "old", rig.shell, rig.file);
+                   saveScale(NotesFilter::allAllowed(), "old", rig.shell);
                  }},
         SaveCase{"default configuration", "Sonavine.CFA", "Disk or file error ",
                  [](testing::PlaybackRig&, ConfigurationFile& config) { config.writeDefaultConfiguration(); }},
