@@ -54,7 +54,7 @@ TEST(DialogTexts, NoTextWrapsOutOfSightOrRunsIntoItsNeighbour) {
       {"FEN_GRAPH", [&] { return std::make_unique<TGraph>(a.host, a.loopEditing); }, nullptr},
       {"FEN_GESTION", [&] { return std::make_unique<TGestion>(a.host, a.model, a.compo(), a.placing()); }, nullptr},
       {"FEN_TEST",
-       [&] { return std::make_unique<TTest>(a.host, a.model, a.output, a.file, "Sonavine.CFA"); }, nullptr},
+       [&] { return std::make_unique<TTest>(a.host, a.model, a.output, "Sonavine.CFA"); }, nullptr},
       {"FEN_CONFIG", [&] { return std::make_unique<TConfig>(a.host, a.model); }, nullptr},
       {"FEN_NOM", [&] { return std::make_unique<TQuesnom>(a.host, name, "Name of the MIDI file", 8); }, nullptr},
       {"FEN_NOMBRE", [&] { return std::make_unique<TQuesnum>(a.host, number, "Dynamic 15", 0, 127); }, nullptr},
