@@ -1,6 +1,5 @@
 #include "files/configuration_file.h"
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -79,18 +78,27 @@ StoredConfiguration defaultConfiguration() {
 ConfigurationContent readConfigurationFile(const std::string& path) {
   using Status = ConfigurationContent::Status;
   ConfigurationContent content;
-  // Looked at before opening: a FIFO would block the open, a directory opens.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  ProgramFile file;
+  if (!file.open(path, ProgramFile::Mode::Read)) {
     content.status = errno == ENOENT ? Status::Missing : Status::Failed;
     return content;
   }
-  ProgramFile file;
-  if (!S_ISREG(st.st_mode) || !file.open(path, ProgramFile::Mode::Read)) return content;
   content.length = file.read(content.bytes.data(), content.bytes.size());
   file.close();
   content.status = content.length == content.bytes.size() ? Status::Whole : Status::Short;
   return content;
+}
+
+void freshControllerDefaults(CompositionModel& model) {
+  model.controllerDefaults = defaultConfiguration().controllerDefaults;
+}
+
+void readControllerDefaults(CompositionModel& model, const std::string& path) {
+  const ConfigurationContent content = readConfigurationFile(path);
+  if (content.status == ConfigurationContent::Status::Whole)
+    model.controllerDefaults = decodeConfiguration(content.bytes).controllerDefaults;
+  else
+    freshControllerDefaults(model);
 }
 
 ConfigurationFile::ConfigurationFile(CompositionModel& model, Shell& shell, std::string path)

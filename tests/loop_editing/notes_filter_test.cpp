@@ -1,7 +1,10 @@
 #include <cstring>
+#include <filesystem>
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -97,6 +100,46 @@ TEST_F(NotesFilterDialog, NotesStandInTheirOctaveRows) {
   EXPECT_EQ(dialog.control(229)->geometry(), QRect(71, 333, 68, 23));
 }
 
+// The share of a note's mark that is drawn dark, read from its pixels.
+double inkOfMark(QAbstractButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  const QRect mark = button.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button);
+  const QImage shown = button.grab().toImage();
+  const qreal ratio = shown.devicePixelRatio();
+  const QRect pixels(QPoint(int(mark.left() * ratio), int(mark.top() * ratio)), mark.size() * ratio);
+  int dark = 0;
+  for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+    for (int x = pixels.left(); x <= pixels.right(); ++x)
+      if (qGray(shown.pixel(x, y)) < 160) ++dark;
+  return double(dark) / (pixels.width() * pixels.height());
+}
+
+// An allowed note (filled mark) and a blocked one (empty mark) tell apart at
+// a glance, among the notes the loop plays and among the greyed ones, at
+// every scale (the case also runs at QT_SCALE_FACTOR=2).
+TEST_F(NotesFilterDialog, AllowedAndBlockedMarksTellApart) {
+  loop().lowValue = 48;
+  loop().highValue = 72;
+  rig.model.filterEditCopy = NotesFilter::allAllowed();
+  rig.model.filterEditCopy.allowed[61] = rig.model.filterEditCopy.allowed[21] = 0;
+  TFiltre dialog(rig.host, rig.model);
+  dialog.Create();
+  dialog.show();
+  const struct {
+    const char* notes;
+    int allowed, blocked;
+  } pairs[] = {{"played", 60, 61}, {"greyed", 20, 21}};
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p.notes);
+    ASSERT_EQ(note(dialog, p.allowed)->isEnabled(), note(dialog, p.blocked)->isEnabled());
+    const double filled = inkOfMark(*note(dialog, p.allowed));
+    const double empty = inkOfMark(*note(dialog, p.blocked));
+    EXPECT_GT(filled - empty, 0.3) << "filled " << filled << ", empty " << empty;
+  }
+  EXPECT_EQ(note(dialog, 60)->geometry(), QRect(42, 150, 27, 20));  // the layout stays
+}
+
 TEST_F(NotesFilterDialog, TogglesBeepAndClearOrSetAllReachTheGreyedNotesToo) {
   loop().lowValue = 20;
   loop().highValue = 80;
@@ -155,23 +198,31 @@ TEST_F(NotesFilterDialog, SaveScaleWritesTheFileAndKeepsTheEdits) {
 }
 
 // The name typed becomes the file's: upper case, anything but a letter or a
-// digit an underscore, at most the prompt's 8 characters.
+// digit an underscore, one for each character, at most the prompt's 8
+// characters.
 TEST_F(NotesFilterDialog, SaveScaleNamesTheFileFromWhatWasTyped) {
   const struct {
     const char* typed;
     const char* file;
-  } cases[] = {{"c major!", "C_MAJOR_.SCA"}, {"123456789", "12345678.SCA"}, {" -+.", "____.SCA"}};
+  } cases[] = {{"c major!", "C_MAJOR_.SCA"}, {"123456789", "12345678.SCA"}, {" -+.", "____.SCA"},
+               {"éß€x", "___X.SCA"},  {"À€", "__.SCA"},          {"À", "_.SCA"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      if (entry.path().extension() == ".SCA") std::filesystem::remove(entry.path());
     auto editor = openEditor();
     filterFromEditor(*editor, [&c](TemplateDialog& d) {
       whenDialogOpens([&c](TemplateDialog& prompt) {
-        QTest::keyClicks(prompt.control(102), c.typed);
+        testing::typeText(prompt.control(102), QString::fromUtf8(c.typed));
         prompt.EvCommand(kIdOk, 0);
       });
       d.EvCommand(229, 0);
     });
     EXPECT_EQ(testing::readFileBytes(c.file).size(), 128u);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      if (entry.path().extension() == ".SCA") ++files;
+    EXPECT_EQ(files, 1);
     EXPECT_TRUE(rig.shell.messages.empty());
   }
 }
