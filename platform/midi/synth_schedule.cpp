@@ -68,6 +68,10 @@ void SynthSchedule::applyQueued() {
 
 void SynthSchedule::render(float* left, float* right, int stride, uint32_t frames, uint32_t start,
                            const FrameMapping& mapping, uint32_t latency) {
+  if (!held_) {
+    synth_.holdToItsCores();
+    held_ = true;
+  }
   for (uint32_t done = 0; done < frames;) {
     // Up to the end of the synthesiser's current block, however the driver
     // cuts its buffers; from a block's start, up to the block the next

@@ -63,6 +63,7 @@ class SynthSchedule {
   std::atomic<uint32_t> volume_;
   uint64_t rendered_ = 0;  // frames handed to the synthesiser: its block grid
   uint32_t lateFrames_ = 0;
+  bool held_ = false;  // the rendering thread's OpenMP team is the synthesiser's size
 };
 
 }  // namespace sonavine
