@@ -15,6 +15,7 @@
 #include "cli/session.h"
 #include "engine/safe_write.h"
 #include "engine/regular_file.h"
+#include "engine/safe_write.h"
 #include "platform/midi/composition_render.h"
 #include "platform/midi/fluidsynth_synth.h"
 
@@ -117,7 +118,7 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
   request.wavFile = o.wavFile;
   request.threads = o.threads;
   if (!o.wavFile.empty()) request.soundfont = o.soundfont.empty() ? findSoundfont() : o.soundfont;
-  if (!request.soundfont.empty() && namesNoRegularFile(request.soundfont)) {
+  if (namesNoRegularFile(request.soundfont)) {
     err << "quivelda-cli: the soundfont \"" << request.soundfont << "\" is not a regular file\n";
     return 1;
   }
