@@ -7,8 +7,11 @@
 
 #include <string>
 
+class QWidget;
+
 namespace sonavine {
 
+class CompositionEdits;
 class TMain;
 
 class MainServices {
@@ -39,6 +42,10 @@ class MainServices {
   virtual void drawTrack(int track) = 0;
   virtual bool placingMode() = 0;
   virtual void cancelPlacing() = 0;
+
+  // Undo and redo, and the unsaved-changes guard; none (the items greyed,
+  // no guard) where the main window stands alone.
+  virtual CompositionEdits* edits() { return nullptr; }
 };
 
 }  // namespace sonavine

@@ -97,14 +97,25 @@ void Placing::showDustbinFull() {
 
 void Placing::dustbinClick() {
   if (placingMode != 0) {
-    if ((placingMode == 1 || placingMode == 2) && carriesCode(model.currentSlot)) dustbinCode = model.currentSlot;
+    const int16_t code = model.currentSlot;
+    const bool taken = (placingMode == 1 || placingMode == 2) && carriesCode(code);
+    if (taken) dustbinCode = code;
     cancelPlacing();
+    showDustbinFull();
+    if (taken) model.noteChange("putting " + eventLabel(model, code).toStdString() + " into the dustbin");
   } else if (dustbinCode == -1) {
     shell.beep();
   } else {
+    const int16_t code = dustbinCode;
     startPlacing(dustbinCode);
     dustbinCode = -1;
+    showDustbinFull();
+    model.noteChange("taking " + eventLabel(model, code).toStdString() + " out of the dustbin");
   }
+}
+
+void Placing::setDustbinCode(int16_t code) {
+  dustbinCode = code;
   showDustbinFull();
 }
 

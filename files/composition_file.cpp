@@ -42,8 +42,25 @@ bool allowedInFileName(unsigned char c) {
 
 unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
 
+// A composition kept in memory, read as the file is (the undo history's).
+class MemorySource {
+ public:
+  explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  size_t read(void* buffer, size_t count) {
+    const size_t n = std::min(count, bytes_.size() - at_);
+    if (n > 0) std::memcpy(buffer, bytes_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t at_ = 0;
+};
+
 // Reads one little-endian word; false (and nothing stored) on a short read.
-bool readWord(ProgramFile& file, int16_t& out) {
+template <typename Source>
+bool readWord(Source& file, int16_t& out) {
   std::array<uint8_t, 2> bytes{};
   if (file.read(bytes.data(), bytes.size()) != bytes.size()) return false;
   out = ByteReader(bytes).i16();
@@ -72,14 +89,14 @@ void keepLoopPlayable(LoopRecord& loop) {
 // Slots and tracks are replaced one at a time as they are read, so a short
 // read leaves what came before it loaded. False after the failure was
 // reported (the report closes the file).
-bool readLoopSection(CompositionModel& model) {
-  ProgramFile& file = model.file;
+template <typename Source>
+bool readLoopSection(CompositionModel& model, Source& file) {
   for (int s = 0; s < kSlots; ++s) {
     LoopSlot& slot = model.slots[s];
     slot = {};
     char tag[3];
     if (file.read(tag, sizeof tag) != sizeof tag) {
-      reportDiskError(model.shell, file);
+      reportDiskError(model.shell, model.file);
       return false;
     }
     const bool withFilter = std::memcmp(tag, kTagWithFilter, 3) == 0;
@@ -91,7 +108,7 @@ bool readLoopSection(CompositionModel& model) {
     *slot.loop = decodeLoop(loopBytes);
     keepLoopPlayable(*slot.loop);
     if (!loopComplete) {
-      reportDiskError(model.shell, file);
+      reportDiskError(model.shell, model.file);
       return false;
     }
     if (!withFilter) continue;
@@ -101,15 +118,15 @@ bool readLoopSection(CompositionModel& model) {
     const bool filterComplete = file.read(filterBytes.data(), filterBytes.size()) == filterBytes.size();
     *slot.filter = decodeFilter(filterBytes);
     if (!filterComplete) {
-      reportDiskError(model.shell, file);
+      reportDiskError(model.shell, model.file);
       return false;
     }
   }
   return true;
 }
 
-bool readTrackSection(CompositionModel& model) {
-  ProgramFile& file = model.file;
+template <typename Source>
+bool readTrackSection(CompositionModel& model, Source& file) {
   const auto fail = [&model] {
     reportDiskError(model.shell, model.file);
     return false;
@@ -167,6 +184,8 @@ void keepSettingsPlayable(CompositionModel& model) {
   if (model.timeBase < 0) model.timeBase = normalisedTimeBase(model.timeBase);
 }
 
+}  // namespace
+
 std::vector<uint8_t> encodeComposition(const CompositionModel& model) {
   size_t size = sizeof kSignature + 4;
   for (const LoopSlot& slot : model.slots)
@@ -211,8 +230,6 @@ std::vector<uint8_t> encodeComposition(const CompositionModel& model) {
   return out;
 }
 
-}  // namespace
-
 bool checkFileName(CompositionModel& model, const std::string& name) {
   const bool accepted = !name.empty() && name.size() <= kMaxNameLength &&
                         std::all_of(name.begin(), name.end(),
@@ -242,7 +259,7 @@ void loadComposition(CompositionModel& model, const std::string& path, Configura
   std::memset(model.compositionPath, 0, kPathBytes);
   std::memcpy(model.compositionPath, path.data(), path.size());
 
-  const bool complete = readLoopSection(model) && readTrackSection(model);
+  const bool complete = readLoopSection(model, file) && readTrackSection(model, file);
   if (complete) {
     std::array<uint8_t, 4> length{};
     if (file.read(length.data(), length.size()) == length.size()) model.totalTenths = ByteReader(length).i32();
@@ -253,10 +270,26 @@ void loadComposition(CompositionModel& model, const std::string& path, Configura
   keepSettingsPlayable(model);
 }
 
-void saveComposition(CompositionModel& model, const std::string& path) {
-  if (!checkFileName(model, path)) return;
+bool saveComposition(CompositionModel& model, const std::string& path) {
+  if (!checkFileName(model, path)) return false;
   const std::vector<uint8_t> bytes = encodeComposition(model);
-  if (saveFileSafely(path, bytes) != SaveResult::Saved) reportDiskError(model.shell, model.file);
+  if (saveFileSafely(path, bytes) == SaveResult::Saved) return true;
+  reportDiskError(model.shell, model.file);
+  return false;
+}
+
+bool restoreComposition(CompositionModel& model, std::span<const uint8_t> bytes) {
+  MemorySource in(bytes);
+  char signature[sizeof kSignature];
+  if (in.read(signature, sizeof signature) != sizeof signature ||
+      std::memcmp(signature, kSignature, sizeof kSignature) != 0)
+    return false;
+  if (!readLoopSection(model, in) || !readTrackSection(model, in)) return false;
+  std::array<uint8_t, 4> length{};
+  if (in.read(length.data(), length.size()) != length.size()) return false;
+  model.totalTenths = ByteReader(length).i32();
+  keepSettingsPlayable(model);
+  return true;
 }
 
 }  // namespace sonavine

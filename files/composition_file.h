@@ -2,7 +2,10 @@
 // The composition file (".SON"): the file-name rule, loading and saving.
 // Works on the model by reference; owns nothing.
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace sonavine {
 
@@ -20,7 +23,15 @@ bool checkFileName(CompositionModel& model, const std::string& name);
 void loadComposition(CompositionModel& model, const std::string& path, ConfigurationFile* config);
 
 // Writes the composition through the safe save, so a failed save leaves the
-// previous file as it was. compositionPath is left as it is.
-void saveComposition(CompositionModel& model, const std::string& path);
+// previous file as it was. compositionPath is left as it is. True once saved.
+bool saveComposition(CompositionModel& model, const std::string& path);
+
+// The composition in memory as its file holds it, byte for byte.
+std::vector<uint8_t> encodeComposition(const CompositionModel& model);
+
+// Puts back a composition that encodeComposition gave: the loops, the tracks
+// and the settings; the path and the configuration file are left alone.
+// False when the bytes are no whole composition (what was read stays).
+bool restoreComposition(CompositionModel& model, std::span<const uint8_t> bytes);
 
 }  // namespace sonavine

@@ -1,6 +1,7 @@
 #pragma once
 // A Shell for tests: answers message boxes from a script, and past its end
-// with the cautious button (OK, No to Yes/No, Cancel to Yes/No/Cancel); keeps
+// with the cautious button (OK, No to Yes/No, Cancel to Yes/No/Cancel and to
+// Save/Discard/Cancel); keeps
 // a log of every box, beep and cursor change.
 
 #include <deque>
@@ -23,7 +24,8 @@ class RecordingShell : public Shell {
     }
     switch (m.buttons) {
       case MessageButtons::YesNo: return MessageAnswer::No;
-      case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
+      case MessageButtons::YesNoCancel:
+      case MessageButtons::SaveDiscardCancel: return MessageAnswer::Cancel;
       default: return MessageAnswer::Ok;
     }
   }
