@@ -69,7 +69,8 @@ class TCompo : public QWidget, public PlaybackView {
 
   // The caption, the 16 tracks and the total duration.
   void refreshComposition();
-  // The main window's caption alone.
+  // The main window's caption: "Sonavine : ", compositionPath, and a star
+  // for unsaved changes.
   void showCaption();
   // Whether the composition has unsaved changes, for the caption; none
   // asked while it is empty.

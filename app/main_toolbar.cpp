@@ -15,7 +15,7 @@
 #include "engine/code_page_1252.h"
 #include "engine/composition_model.h"
 #include "engine/shell.h"
-#include "files/composition_file.h"
+#include "app/main_services.h"
 #include "platform/qt/click_relay.h"
 #include "platform/qt/dialog_frame.h"
 #include "platform/qt/dialog_builder.h"
@@ -60,8 +60,9 @@ std::string compositionPathFor(const QString& chosen) {
   return (relative.startsWith(QStringLiteral("..")) ? chosen : relative).toStdString();
 }
 
-TPrinc::TPrinc(DialogHost& host, CompositionModel& model, TCompo& compo, Placing& placing, QWidget* parent)
-    : QWidget(parent), host_(host), model_(model), compo_(compo), placing_(placing) {
+TPrinc::TPrinc(DialogHost& host, CompositionModel& model, TCompo& compo, Placing& placing, MainServices& services,
+               QWidget* parent)
+    : QWidget(parent), host_(host), model_(model), compo_(compo), placing_(placing), services_(services) {
   const DialogTemplate& t = templates::kFenPrinc;
   setGeometry(toPixels(t.font, t.x, t.y, t.width, t.height));
   new BackgroundClicks(this, [this] { cancelPlacingIfAny(); });
@@ -106,13 +107,10 @@ void TPrinc::EvCommand(int id, int notifyCode) {
       if (edits_ && !edits_->saveChangesFirst()) break;
       const std::string path = askFileName ? askFileName(false) : std::string();
       if (path.empty()) break;
-      if (loadComposition)
-        loadComposition(path);
-      else
-        sonavine::loadComposition(model_, path, nullptr);
+      const FileResult loaded = services_.loadComposition(path);
       placing_.forgetLoops();
       compo_.refreshComposition();
-      if (edits_ && std::string(model_.compositionPath) == path) edits_->startHistory(true);
+      if (edits_ && loaded != FileResult::Failed) edits_->startHistory(loaded == FileResult::Done);
       break;
     }
     case kIdSave: save(); break;
@@ -132,7 +130,8 @@ void TPrinc::setEdits(CompositionEdits* edits) {
 bool TPrinc::save() {
   const std::string path = askFileName ? askFileName(true) : std::string();
   if (path.empty()) return false;
-  if (!saveComposition(model_, path)) return false;
+  if (services_.saveComposition(path) != FileResult::Done) return false;
+  compo_.showCaption();
   if (edits_) edits_->saved(path);
   return true;
 }

@@ -136,13 +136,16 @@ void TMain::SetupWindow() {
     services_.sendControllerDefaults();
   }
   model_.initComposition();
+  FileResult loaded = FileResult::Done;
   if (std::strlen(model_.compositionPath) > 3) {
-    services_.loadComposition(model_.compositionPath);
+    loaded = services_.loadComposition(model_.compositionPath);
   } else {
     model_.compositionPath[0] = '\0';
   }
   addEditItems();
-  if (CompositionEdits* edits = services_.edits()) edits->startHistory(model_.compositionPath[0] != '\0');
+  // A remembered file that is missing leaves an empty composition under its
+  // name, with nothing to save.
+  if (CompositionEdits* edits = services_.edits()) edits->startHistory(loaded != FileResult::Stopped);
   timerId_ = startTimer(1000);
 }
 

@@ -31,7 +31,7 @@ void loadStart(Arrangement& a) {
   a.event(1, 1, 600);
   a.event(2, 2, 300);
   a.event(3, 2, 900);
-  ASSERT_TRUE(saveComposition(a.model, "START.SON"));
+  ASSERT_EQ(saveComposition(a.model, "START.SON"), FileResult::Done);
   a.model.clearComposition();
   a.toolbar().askFileName = [](bool save) { return save ? std::string() : std::string("START.SON"); };
   clickOn(a, a.toolbar().control(kIdLoad));
