@@ -114,7 +114,7 @@ void CompositionEdits::afterChange() {
   if (recoveryPath_.empty()) return;
   if (!unsavedChanges()) {
     recoveryTimer_.stop();
-    removeRecoveryCopy();
+    if (copyKept_) removeRecoveryCopy();
   } else if (!recoveryTimer_.isActive()) {
     recoveryTimer_.start();
   }
@@ -129,7 +129,7 @@ void CompositionEdits::keepRecoveryCopy() {
   }
   if (unsavedChanges())
     writeRecoveryCopy();
-  else
+  else if (copyKept_)
     removeRecoveryCopy();
 }
 
@@ -140,15 +140,17 @@ void CompositionEdits::writeRecoveryCopy() {
   std::vector<uint8_t> bytes = state.file;
   bytes.resize(state.file.size() + kPathBytes, 0);
   std::memcpy(bytes.data() + state.file.size(), state.path.data(), std::min<size_t>(state.path.size(), kPathBytes - 1));
-  saveFileSafely(recoveryPath_, bytes);
+  if (saveFileSafely(recoveryPath_, bytes) == SaveResult::Saved) copyKept_ = true;
 }
 
 void CompositionEdits::removeRecoveryCopy() {
   if (!recoveryPath_.empty()) std::remove(recoveryPath_.c_str());
+  copyKept_ = false;
 }
 
 void CompositionEdits::offerRecovery() {
-  if (recoveryPath_.empty()) return;
+  if (recoveryPath_.empty() || offered_) return;
+  offered_ = true;
   QFile copy(QString::fromStdString(recoveryPath_));
   if (!copy.open(QIODevice::ReadOnly)) return;
   const QByteArray bytes = copy.read(kLargestRecoveryCopy);
@@ -183,9 +185,10 @@ void CompositionEdits::offerRecovery() {
   put(history_.current());
 }
 
+// A copy an earlier run left and this one has not offered yet stays.
 void CompositionEdits::endCleanly() {
   recoveryTimer_.stop();
-  removeRecoveryCopy();
+  if (copyKept_ || offered_) removeRecoveryCopy();
 }
 
 void CompositionEdits::endAbruptly() {
@@ -193,7 +196,7 @@ void CompositionEdits::endAbruptly() {
   if (recoveryPath_.empty()) return;
   if (unsavedChanges())
     writeRecoveryCopy();
-  else
+  else if (copyKept_)
     removeRecoveryCopy();
 }
 

@@ -87,6 +87,8 @@ class CompositionEdits : public QObject {
   CompositionHistory history_;
   std::string recoveryPath_;
   QTimer recoveryTimer_;
+  bool copyKept_ = false;  // this run wrote the copy on the disk
+  bool offered_ = false;   // an earlier run's copy was offered
 };
 
 }  // namespace sonavine
