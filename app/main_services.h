@@ -52,6 +52,9 @@ class MainServices {
   // Undo and redo, and the unsaved-changes guard; none (the items greyed,
   // no guard) where the main window stands alone.
   virtual CompositionEdits* edits() { return nullptr; }
+  // "Export sound (WAV)...": asks for the file and renders the composition
+  // into it; nothing where the program has no synthesiser.
+  virtual void exportSound() {}
 };
 
 }  // namespace sonavine

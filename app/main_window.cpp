@@ -59,7 +59,8 @@ void TMain::buildMenu() {
   }
 }
 
-// Undo and Redo after the seven, named for what they would do. Their keys
+// Undo, Redo and the sound export after the seven; the first two are named
+// for what they would do. Their keys
 // act in the main window; during a play the play takes every key.
 void TMain::addEditItems() {
   mainMenu_.addSeparator();
@@ -75,6 +76,9 @@ void TMain::addEditItems() {
     const int id = action->data().toInt();
     connect(action, &QAction::triggered, this, [this, id] { EvCommand(id, 0); });
   }
+  QAction* exportSound = mainMenu_.addAction(QStringLiteral("Export sound (WAV)..."));
+  exportSound->setData(kCmdExportSound);
+  connect(exportSound, &QAction::triggered, this, [this] { EvCommand(kCmdExportSound, 0); });
   if (CompositionEdits* edits = services_.edits()) edits->historyChanged = [this] { showEditItems(); };
   showEditItems();
 }
@@ -191,6 +195,7 @@ void TMain::EvCommand(int id, int notifyCode) {
     case kCmdRedo:
       if (CompositionEdits* edits = services_.edits()) edits->redo();
       break;
+    case kCmdExportSound: services_.exportSound(); break;
     default: break;
   }
 }

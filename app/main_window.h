@@ -27,6 +27,7 @@ enum MainCommand {
   // Beyond the seven: they stand after them.
   kCmdUndo = 120,
   kCmdRedo = 121,
+  kCmdExportSound = 122,
 };
 
 class TMain : public QWidget {

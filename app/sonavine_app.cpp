@@ -25,6 +25,7 @@
 #include "loop_editing/loop_editing.h"
 #include "loop_editing/loop_editor.h"
 #if SONAVINE_HAVE_SYSTEM_OUTPUTS
+#include "app/sound_export.h"
 #include "platform/midi/live_clock.h"
 #include "platform/midi/system_outputs.h"
 #endif
@@ -97,6 +98,12 @@ struct SonavineApp::Parts : MainServices {
   bool placingMode() override { return windows->placing().placingMode != 0; }
   void cancelPlacing() override { windows->placing().cancelPlacing(); }
   CompositionEdits* edits() override { return windows ? &windows->edits() : nullptr; }
+#if SONAVINE_HAVE_SYSTEM_OUTPUTS
+  void exportSound() override {
+    const std::string path = askSoundFileName(frame.get(), model.compositionPath);
+    if (!path.empty()) sonavine::exportSound(host, model, path, frame.get());
+  }
+#endif
 
   // First: TERM or HUP during the start-up waits in its pipe for the loop.
   EndingSignals endings;
