@@ -50,6 +50,9 @@ declare -A dialogs=(
   [FEN_GRAPH]="click main 139 27; click 270 54; tap 190 153; click 328 368"
   [FEN_NOM_CONTROLLER]="preview name 'Name ? (no name = delete)' 19"
   [HELP]="click main 587 27"
+  # Track 0's dynamic set to 55, then the command menu, or its Quit.
+  [UNDO_MENU]="click main 46 69; press ctrl+a; type 55; key Return; menu"
+  [SAVE_CHANGES]="click main 46 69; press ctrl+a; type 55; key Return; menu 1"
   [HELP_FORMULAS]="click main 587 27; pause 0.5; press Tab Tab Tab Return; press Next"  # pictures in a page
 )
 # The loop editor of a new loop with a formula, and the graph of formulas.
