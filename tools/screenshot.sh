@@ -11,7 +11,8 @@
 # picture at twice the scale (QT_SCALE_FACTOR). DEMO=1 starts on the demo
 # composition; otherwise the configuration names none. CROP=1 keeps only the
 # window in front, without the window manager's frame; CROP=WxH+X+Y keeps
-# that part of it (pixels at scale 1).
+# that part of it (pixels at scale 1); CROP=root:WxH+X+Y that part of the
+# screen, for a menu, which is a window of its own.
 set -euo pipefail
 
 # How to open each dialog, as steps run once the main window shows:
@@ -143,6 +144,10 @@ shoot() {
   local crop="${CROP:-0}"
   if [[ "$crop" == 1 ]]; then
     import -window "$(xdotool getactivewindow)" "$out"
+  elif [[ "$crop" =~ ^root:([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+    local s=("${BASH_REMATCH[@]}")
+    import -window root \
+      -crop "$((s[1] * scale))x$((s[2] * scale))+$((s[3] * scale))+$((s[4] * scale))" +repage "$out"
   elif [[ "$crop" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
     local r=("${BASH_REMATCH[@]}")
     import -window "$(xdotool getactivewindow)" \
