@@ -8,10 +8,12 @@
 #include "app/program_icon.h"
 #include "app/program_options.h"
 #include "app/working_folder.h"
+#include "engine/safe_write.h"
 #include "engine/shell.h"
 #include "platform/qt/qt_shell.h"
 
 int main(int argc, char** argv) {
+  sonavine::letOversizedWritesFail();
   // Help and version touch nothing: no display, no lock, no file.
   const sonavine::ProgramOptions asked = sonavine::readProgramOptions(argc, argv);
   if (asked.request == sonavine::ProgramRequest::Help) {

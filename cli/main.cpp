@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "engine/safe_write.h"
 #include "engine/version.h"
 
 namespace {
@@ -24,7 +25,7 @@ const Command kCommands[] = {
      sonavine::infoCommand},
     {"table", "FILE.SON SLOT", "the value table of the loop in SLOT, as the loop editor computes it",
      sonavine::tableCommand},
-    {"render", "FILE.SON OUT.MID [--from H:M:S:T] [--wav OUT.WAV] [--soundfont SF2]",
+    {"render", "FILE.SON OUT.MID [--from H:M:S:T] [--wav OUT.WAV] [--soundfont SF2] [--threads N]",
      "the MIDI file the composition window would record (and its sound, with --wav)", sonavine::renderCommand},
     {"play", "FILE.SON [--output internal|port] [--from H:M:S:T]",
      "a live performance through the internal synthesiser or the MIDI port; Ctrl-C stops it",
@@ -50,6 +51,7 @@ bool asksForHelp(const std::string& word) { return word == "--help" || word == "
 }  // namespace
 
 int main(int argc, char** argv) {
+  sonavine::letOversizedWritesFail();
   const std::vector<std::string> words(argv + 1, argv + argc);
   if (words.empty()) {
     usage(std::cerr);

@@ -119,6 +119,28 @@ TEST(RecoveryCopy, AProgramKilledAfterAnEditOffersItBackAtTheNextStart) {
   EXPECT_EQ(testing::readFileBytes("CPPP1.SON"), file);
 }
 
+// TERM and HUP end without the question: the changes wait in the copy, even
+// when they were made within the copy's two seconds.
+TEST(RecoveryCopy, TermKeepsTheUnsavedChangesForTheNextStart) {
+  writeComposition();
+  testing::RecordingShell shell;
+  SonavineApp app{shell, testing::libraryButtons()};
+  QTimer::singleShot(0, [&] {
+    app.model().playStates[3].velocity = 55;
+    app.model().noteChange("dynamic of track 3");
+    raise(SIGTERM);
+  });
+  EXPECT_EQ(app.run(), 0);
+  ASSERT_TRUE(QFile::exists(kRecoveryName));
+  const Bytes copy = testing::readFileBytes(kRecoveryName);
+  testing::RecordingShell readShell;
+  ProgramFile file;
+  CompositionModel model{readShell, file};
+  model.initComposition();
+  ASSERT_TRUE(restoreComposition(model, copy));
+  EXPECT_EQ(model.playStates[3].velocity, 55);
+}
+
 TEST(RecoveryCopy, NoAtTheNextStartRemovesItAndACopyOfTheFileItselfIsNotOffered) {
   const Bytes file = writeComposition();
   Bytes same = file;

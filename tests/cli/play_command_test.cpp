@@ -1,17 +1,18 @@
-// quivelda-cli play as a real process into a JACK dummy server, heard by
-// jack_midi_dump: the messages that arrive are those of the offline
+// quivelda-cli play as a real process into a JACK dummy server, heard by a
+// MIDI receiver: the messages that arrive are those of the offline
 // performance, every ending signal ends the play with every note off, and a
 // server that goes away ends it with a message.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
 #include "files/composition_file.h"
 #include "files/configuration_file.h"
 #include "tests/support/jack_dummy_server.h"
-#include "tests/support/jack_midi_dump.h"
+#include "tests/support/midi_receiver.h"
 #include "tests/support/playback_rig.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/sounding_notes.h"
@@ -24,14 +25,7 @@ using Bytes = std::vector<uint8_t>;
 using testing::ChildProcess;
 using testing::PlaybackRig;
 
-// The byte groups of the messages jack_midi_dump heard.
-std::vector<Bytes> dumpedMessages(const std::string& text) {
-  std::vector<Bytes> out;
-  for (testing::DumpedEvent& e : testing::parseJackMidiDump(text)) out.push_back(std::move(e.bytes));
-  return out;
-}
-
-// Loops from 0:0:2:0 on, so that the test has connected the dump by then.
+// Loops from 0:0:2:0 on, so that the test has connected the receiver by then.
 void writeComposition(const std::string& path, int32_t totalTenths) {
   PlaybackRig rig;
   rig.storeLoop(0, {.channel = 0, .values = {60, 64, 67, 72}, .unitTime = 6, .unitTimeEnd = 12, .program = 3,
@@ -52,34 +46,34 @@ class PlayCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.running());
-    ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, "dump.txt"));
+    ASSERT_TRUE(receiver.running());
   }
-  // Starts the tool and connects its port to the dump as soon as it exists.
+  // Starts the tool and connects its port to the receiver as soon as it exists.
   void startPlay(const std::string& args) {
     std::vector<std::string> argv{std::string(SONAVINE_BINARY_DIR) + "/bin/quivelda-cli", "play"};
     std::istringstream words(args);
     for (std::string w; words >> w;) argv.push_back(w);
     ASSERT_TRUE(play.start(argv, "play.err"));
     ASSERT_TRUE(testing::waitUntil(
-        [] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", "midi-monitor:input"}) == 0; }, 10s))
+        [this] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", receiver.portName()}) == 0; }, 10s))
         << testing::readFileText("play.err");
   }
-  // Waits (up to 5 s) until the dump has heard count note ons.
-  static bool noteOnsHeard(int count) {
+  // Waits (up to 5 s) until the receiver has heard count note ons.
+  bool noteOnsHeard(int count) {
     return testing::waitUntil(
-        [count] {
+        [this, count] {
           int on = 0;
-          for (const Bytes& b : dumpedMessages(testing::readFileText("dump.txt"))) on += (b[0] & 0xF0) == 0x90;
+          for (const Bytes& b : receiver.messages()) on += (b[0] & 0xF0) == 0x90;
           return on >= count;
         },
         5s);
   }
-  // What the dump heard, once it has heard the last message the tool sends.
-  std::vector<Bytes> dumped(const Bytes& last) {
+  // What the receiver heard, once it has heard the last message the tool sends.
+  std::vector<Bytes> heardUntil(const Bytes& last) {
     std::vector<Bytes> heard;
     testing::waitUntil(
         [&] {
-          heard = dumpedMessages(testing::readFileText("dump.txt"));
+          heard = receiver.messages();
           return !heard.empty() && heard.back() == last;
         },
         10s);
@@ -87,7 +81,7 @@ class PlayCommandTest : public ::testing::Test {
   }
 
   testing::JackDummyServer server{::testing::UnitTest::GetInstance()->current_test_info()->name()};
-  ChildProcess dump;
+  testing::MidiReceiver receiver;  // after the server: it leaves first
   ChildProcess play;
 };
 
@@ -103,9 +97,9 @@ TEST_F(PlayCommandTest, ThePortHearsTheOfflinePerformance) {
   rig.output.sendControllerDefaults(kNow, Recorded::Yes);
   rig.playComposition(rig.model.totalTenths);
   const std::vector<Bytes> expected = rig.outputs.bytes();
-  const std::vector<Bytes> heard = dumped(expected.back());
+  const std::vector<Bytes> heard = heardUntil(expected.back());
 
-  // The start-up defaults may leave before the dump is connected; everything
+  // The start-up defaults may leave before the receiver is connected; everything
   // from the first note on must be there, in order.
   ASSERT_GT(heard.size(), 100u);
   ASSERT_LE(heard.size(), expected.size());
@@ -132,10 +126,10 @@ TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOffAndTheStoredDefaults) {
   ASSERT_TRUE(noteOnsHeard(20));
   kill(play.pid(), SIGINT);
   ASSERT_EQ(play.wait(), 0);
-  const std::vector<Bytes> heard = dumped({0xBF, 64, 0});
+  const std::vector<Bytes> heard = heardUntil({0xBF, 64, 0});
 
   // Every note on heard is released; a release whose note on left before the
-  // dump was connected releases nothing.
+  // receiver was connected releases nothing.
   std::map<std::pair<int, int>, int> sounding;
   for (const Bytes& b : heard) {
     const int kind = b[0] & 0xF0;
@@ -185,21 +179,31 @@ class PlayEndingTest : public PlayCommandTest {
     startPlay("long.son --output port --from 0:0:1:0");
     ASSERT_TRUE(noteOnsHeard(20));
   }
+  static int noteOns(const std::vector<Bytes>& messages) {
+    return int(std::count_if(messages.begin(), messages.end(), [](const Bytes& b) { return (b[0] & 0xF0) == 0x90; }));
+  }
+  // Those of the whole composition, played on the virtual clock.
+  static int noteOnsOfTheWholePlay() {
+    PlaybackRig rig;
+    loadComposition(rig.model, "long.son", nullptr);
+    rig.playComposition(rig.model.totalTenths);
+    return noteOns(rig.outputs.bytes());
+  }
 };
 
-// Kill, the terminal closing and Ctrl-backslash end the play as Ctrl-C does:
-// every note off, then the controller defaults (no configuration here: the
-// fresh ones). One server for the three plays; a fresh dump for each.
+// Kill, the terminal closing, Ctrl-backslash and a closed pipe end the play
+// as Ctrl-C does: every note off, then the controller defaults (no
+// configuration here: the fresh ones). One server for the plays; heard
+// afresh each time.
 TEST_F(PlayEndingTest, EveryEndingSignalStopsWithEveryNoteOffAndTheDefaults) {
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
     SCOPED_TRACE(sigabbrev_np(signal));
-    dump.stop();
-    std::remove("dump.txt");
-    ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, "dump.txt"));
+    receiver.clear();
     playUntilNotesArrive();
     kill(play.pid(), signal);
     ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
-    const std::vector<Bytes> heard = dumped({0xBF, 64, 0});
+    const std::vector<Bytes> heard = heardUntil({0xBF, 64, 0});
+    EXPECT_LT(noteOns(heard), noteOnsOfTheWholePlay() / 2);  // stopped, not played to its end
     EXPECT_EQ(testing::soundingNotes(heard), (std::map<std::pair<int, int>, int>{}));
     ASSERT_GE(heard.size(), 48u);
     EXPECT_EQ(heard[heard.size() - 48], (Bytes{0xB0, 1, 0}));
