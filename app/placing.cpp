@@ -96,22 +96,23 @@ void Placing::showDustbinFull() {
 }
 
 void Placing::dustbinClick() {
+  std::string what;
   if (placingMode != 0) {
     const int16_t code = model.currentSlot;
-    const bool taken = (placingMode == 1 || placingMode == 2) && carriesCode(code);
-    if (taken) dustbinCode = code;
+    if ((placingMode == 1 || placingMode == 2) && carriesCode(code)) {
+      dustbinCode = code;
+      what = "putting " + eventLabel(model, code).toStdString() + " into the dustbin";
+    }
     cancelPlacing();
-    showDustbinFull();
-    if (taken) model.noteChange("putting " + eventLabel(model, code).toStdString() + " into the dustbin");
   } else if (dustbinCode == -1) {
     shell.beep();
   } else {
-    const int16_t code = dustbinCode;
+    what = "taking " + eventLabel(model, dustbinCode).toStdString() + " out of the dustbin";
     startPlacing(dustbinCode);
     dustbinCode = -1;
-    showDustbinFull();
-    model.noteChange("taking " + eventLabel(model, code).toStdString() + " out of the dustbin");
   }
+  showDustbinFull();
+  if (!what.empty()) model.noteChange(what);
 }
 
 void Placing::setDustbinCode(int16_t code) {
