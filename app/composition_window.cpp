@@ -159,10 +159,12 @@ void TCompo::paintEvent(QPaintEvent*) {
 
 // --- showing the composition
 
+// Unsaved changes put a star after the name (or where it would stand).
 void TCompo::showCaption() {
   const size_t length = strnlen(model_.compositionPath, sizeof model_.compositionPath);
   QString caption = QStringLiteral("Sonavine : ");
   if (length < 25) caption += QString::fromStdString(cp1252ToUtf8({model_.compositionPath, length}));
+  if (unsavedChanges && unsavedChanges()) caption += QLatin1Char('*');
   if (host_.mainWindow) host_.mainWindow->window()->setWindowTitle(caption);
 }
 
@@ -248,7 +250,9 @@ void TCompo::EvCommand(int id, int notifyCode) {
 void TCompo::askDynamic(int track) {
   int16_t value = model_.playStates[track].velocity;
   const std::string caption = "Dynamic " + std::to_string(track);
-  if (QuesNum(host_, value, caption.c_str(), 0, 127) && value != -1) model_.playStates[track].velocity = value;
+  if (!QuesNum(host_, value, caption.c_str(), 0, 127) || value == -1) return;
+  model_.playStates[track].velocity = value;
+  model_.noteChange("dynamic of track " + std::to_string(track));
 }
 
 void TCompo::askTotalDuration() {
@@ -257,6 +261,7 @@ void TCompo::askTotalDuration() {
   model_.totalTime = model_.promptTime;
   model_.totalTenths = timeToTenths(model_.totalTime);
   refreshComposition();
+  model_.noteChange("total duration");
 }
 
 void TCompo::volumeReleased() {

@@ -69,8 +69,12 @@ class TCompo : public QWidget, public PlaybackView {
 
   // The caption, the 16 tracks and the total duration.
   void refreshComposition();
-  // The main window's caption: "Sonavine : " and compositionPath.
+  // The main window's caption: "Sonavine : ", compositionPath, and a star
+  // for unsaved changes.
   void showCaption();
+  // Whether the composition has unsaved changes, for the caption; none
+  // asked while it is empty.
+  std::function<bool()> unsavedChanges;
   // Redraws one track; beeps once for each event it cannot show.
   void drawTrack(int track);
   // Repaints the 16 tracks without a word (after a dialog that may have

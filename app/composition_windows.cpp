@@ -1,5 +1,6 @@
 #include "app/composition_windows.h"
 
+#include "app/composition_edits.h"
 #include "app/placing.h"
 #include "app/main_window.h"
 #include "app/main_toolbar.h"
@@ -13,7 +14,9 @@ CompositionWindows::CompositionWindows(DialogHost& host, CompositionModel& model
                                        MainServices& services)
     : compo_(new TCompo(host, model, parts, &main)),
       placing_(std::make_unique<Placing>(model, host.shell, *compo_)),
-      toolbar_(new TPrinc(host, model, *compo_, *placing_, services, &main)) {
+      toolbar_(new TPrinc(host, model, *compo_, *placing_, services, &main)),
+      edits_(std::make_unique<CompositionEdits>(model, host.shell, *placing_, *compo_)) {
+  toolbar_->setEdits(edits_.get());
   compo_->setPlacing(placing_.get());
   for (int k = 0; k < kTracks; ++k) compo_->trackView(k)->setPlacing(placing_.get());
   placing_->setCursors(main.placeCursor(), main.moveCursor());

@@ -3,7 +3,8 @@
 // window, with the placing state they share, created in the main window's
 // start-up and wired to the program's services. The widgets are children of
 // the main window (which destroys them); this object owns the placing state
-// and must be destroyed after the main window.
+// and the edits (undo, unsaved changes) and must be destroyed after the main
+// window.
 
 #include <memory>
 
@@ -11,6 +12,7 @@
 
 namespace sonavine {
 
+class CompositionEdits;
 class MainServices;
 class Placing;
 class TMain;
@@ -25,11 +27,13 @@ class CompositionWindows {
   TCompo& compo() { return *compo_; }
   TPrinc& toolbar() { return *toolbar_; }
   Placing& placing() { return *placing_; }
+  CompositionEdits& edits() { return *edits_; }
 
  private:
   TCompo* compo_;
   std::unique_ptr<Placing> placing_;
   TPrinc* toolbar_;
+  std::unique_ptr<CompositionEdits> edits_;
 };
 
 }  // namespace sonavine

@@ -4,6 +4,7 @@
 
 #include "app/placing.h"
 #include "app/composition_window.h"
+#include "app/track_view.h"
 #include "engine/composition_model.h"
 
 namespace sonavine {
@@ -32,6 +33,7 @@ void TPoubelle::buttonUp(QPoint) {
     p.dustbinCode = code;
     setLit(true);
     p.cancelPlacing();
+    p.model.noteChange("drop of " + eventLabel(p.model, code).toStdString() + " into the dustbin");
   }
 }
 

@@ -128,6 +128,7 @@ void TGestion::deleteLoop() {
   }
   placing_.forgetLoop(slot);
   if (removed) compo_.refreshComposition();
+  model_.noteChange("deletion of loop " + name);
 }
 
 }  // namespace sonavine

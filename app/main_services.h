@@ -12,6 +12,7 @@ class QWidget;
 
 namespace sonavine {
 
+class CompositionEdits;
 class TMain;
 
 class MainServices {
@@ -46,6 +47,13 @@ class MainServices {
   virtual void drawTrack(int track) = 0;
   virtual bool placingMode() = 0;
   virtual void cancelPlacing() = 0;
+
+  // Undo and redo, and the unsaved-changes guard; none (the items greyed,
+  // no guard) where the main window stands alone.
+  virtual CompositionEdits* edits() { return nullptr; }
+  // "Export sound (WAV)...": asks for the file and renders the composition
+  // into it; nothing where the program has no synthesiser.
+  virtual void exportSound() {}
 };
 
 }  // namespace sonavine

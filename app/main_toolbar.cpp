@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "app/background_clicks.h"
+#include "app/composition_edits.h"
 #include "app/placing.h"
 #include "app/composition_window.h"
 #include "app/loops_manager.h"
@@ -103,18 +104,16 @@ void TPrinc::EvCommand(int id, int notifyCode) {
   switch (id) {
     case kIdHelp: call(openHelp); break;
     case kIdLoad: {
+      if (edits_ && !edits_->saveChangesFirst()) break;
       const std::string path = askFileName ? askFileName(false) : std::string();
       if (path.empty()) break;
-      services_.loadComposition(path);
+      const FileResult loaded = services_.loadComposition(path);
       placing_.forgetLoops();
       compo_.refreshComposition();
+      if (edits_ && loaded != FileResult::Failed) edits_->startHistory(loaded == FileResult::Done);
       break;
     }
-    case kIdSave: {
-      const std::string path = askFileName ? askFileName(true) : std::string();
-      if (!path.empty() && services_.saveComposition(path) == FileResult::Done) compo_.showCaption();
-      break;
-    }
+    case kIdSave: save(); break;
     case kIdMenu: call(showMenu); break;
     case kIdLoops: creationOfLoops(); break;
     case kIdNewComposition: newComposition(); break;
@@ -123,14 +122,34 @@ void TPrinc::EvCommand(int id, int notifyCode) {
   }
 }
 
+void TPrinc::setEdits(CompositionEdits* edits) {
+  edits_ = edits;
+  if (edits_) edits_->save = [this] { return save(); };
+}
+
+bool TPrinc::save() {
+  const std::string path = askFileName ? askFileName(true) : std::string();
+  if (path.empty()) return false;
+  if (services_.saveComposition(path) != FileResult::Done) return false;
+  compo_.showCaption();
+  if (edits_) edits_->saved(path);
+  return true;
+}
+
+// With unsaved changes the question is whether to save them; without, the
+// usual one.
 void TPrinc::newComposition() {
-  const MessageAnswer answer = host_.shell.message(
-      {"New Composition ?", kAppTitle, MessageIcon::Question, MessageButtons::OkCancel, MessageOwner::Dialog});
-  if (answer != MessageAnswer::Ok) return;
+  if (edits_ && edits_->unsavedChanges()) {
+    if (!edits_->saveChangesFirst()) return;
+  } else if (host_.shell.message({"New Composition ?", kAppTitle, MessageIcon::Question, MessageButtons::OkCancel,
+                                  MessageOwner::Dialog}) != MessageAnswer::Ok) {
+    return;
+  }
   model_.clearComposition();
   model_.compositionPath[0] = '\0';
   placing_.forgetLoops();
   compo_.refreshComposition();
+  if (edits_) edits_->newComposition();
 }
 
 void TPrinc::creationOfLoops() {

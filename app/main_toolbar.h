@@ -16,6 +16,7 @@
 
 namespace sonavine {
 
+class CompositionEdits;
 class CompositionModel;
 class MainServices;
 class Placing;
@@ -45,6 +46,10 @@ class TPrinc : public QWidget {
 
   QWidget* control(int id) const;
   TPoubelle& dustbin() { return *dustbin_; }
+  // The edits New and Load guard and start over; set once by the owner.
+  void setEdits(CompositionEdits* edits);
+  // Save a Composition: asks for the name; true once saved.
+  bool save();
 
   // Hooks the owner fills. Each is skipped when left empty.
   std::function<void()> showMenu;
@@ -67,6 +72,7 @@ class TPrinc : public QWidget {
   CompositionModel& model_;
   TCompo& compo_;
   Placing& placing_;
+  CompositionEdits* edits_ = nullptr;
   MainServices& services_;
   QHash<int, QWidget*> controls_;
   std::unique_ptr<TPoubelle> dustbin_;

@@ -5,6 +5,7 @@
 #include <QTimerEvent>
 
 #include "app/background_clicks.h"
+#include "app/composition_edits.h"
 #include "app/program_cursors.h"
 #include "controllers/midi_out_configuration.h"
 #include "engine/composition_model.h"
@@ -58,6 +59,38 @@ void TMain::buildMenu() {
   }
 }
 
+// Undo, Redo and the sound export after the seven; the first two are named
+// for what they would do. Their keys
+// act in the main window; during a play the play takes every key.
+void TMain::addEditItems() {
+  mainMenu_.addSeparator();
+  undo_ = mainMenu_.addAction(QStringLiteral("Undo"));
+  undo_->setData(kCmdUndo);
+  undo_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redo_ = mainMenu_.addAction(QStringLiteral("Redo"));
+  redo_->setData(kCmdRedo);
+  redo_->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+  for (QAction* action : {undo_, redo_}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    const int id = action->data().toInt();
+    connect(action, &QAction::triggered, this, [this, id] { EvCommand(id, 0); });
+  }
+  QAction* exportSound = mainMenu_.addAction(QStringLiteral("Export sound (WAV)..."));
+  exportSound->setData(kCmdExportSound);
+  connect(exportSound, &QAction::triggered, this, [this] { EvCommand(kCmdExportSound, 0); });
+  if (CompositionEdits* edits = services_.edits()) edits->historyChanged = [this] { showEditItems(); };
+  showEditItems();
+}
+
+void TMain::showEditItems() {
+  CompositionEdits* edits = services_.edits();
+  undo_->setEnabled(edits && edits->canUndo());
+  redo_->setEnabled(edits && edits->canRedo());
+  undo_->setText(edits ? edits->undoText() : QStringLiteral("Undo"));
+  redo_->setText(edits ? edits->redoText() : QStringLiteral("Redo"));
+}
+
 void TMain::checkOutputs(bool internalChecked, bool portChecked) {
   internalChecked_ = internalChecked;
   portChecked_ = portChecked;
@@ -107,11 +140,16 @@ void TMain::SetupWindow() {
     services_.sendControllerDefaults();
   }
   model_.initComposition();
+  FileResult loaded = FileResult::Done;
   if (std::strlen(model_.compositionPath) > 3) {
-    services_.loadComposition(model_.compositionPath);
+    loaded = services_.loadComposition(model_.compositionPath);
   } else {
     model_.compositionPath[0] = '\0';
   }
+  addEditItems();
+  // A remembered file that is missing leaves an empty composition under its
+  // name, with nothing to save.
+  if (CompositionEdits* edits = services_.edits()) edits->startHistory(loaded != FileResult::Stopped);
   timerId_ = startTimer(1000);
 }
 
@@ -123,6 +161,8 @@ void TMain::timerEvent(QTimerEvent* event) {
   timerId_ = 0;
   host_.shell.arrowCursor();
   services_.refreshComposition();
+  // A copy an earlier run left is offered once the composition shows.
+  if (CompositionEdits* edits = services_.edits()) edits->offerRecovery();
 }
 
 void TMain::cancelPlacingIfAny() {
@@ -146,8 +186,16 @@ void TMain::EvCommand(int id, int notifyCode) {
     case kCmdConfigureMidiOut:
       ConfigureMidiOut(host_, model_);
       pumpMessages();
+      model_.noteChange("MIDI out configuration");
       break;
     case kCmdSynchronise: synchroniseTracks(); break;
+    case kCmdUndo:
+      if (CompositionEdits* edits = services_.edits()) edits->undo();
+      break;
+    case kCmdRedo:
+      if (CompositionEdits* edits = services_.edits()) edits->redo();
+      break;
+    case kCmdExportSound: services_.exportSound(); break;
     default: break;
   }
 }
@@ -162,9 +210,12 @@ void TMain::synchroniseTracks() {
   model_.insertSyncTop(first, second);
   services_.drawTrack(first);
   services_.drawTrack(second);
+  model_.noteChange("synchronisation of track " + std::to_string(first));
 }
 
 bool TMain::CanClose() {
+  CompositionEdits* edits = services_.edits();
+  if (edits && edits->unsavedChanges()) return edits->saveChangesFirst();
   return host_.shell.message({"Quit Sonavine ?", kAppTitle, MessageIcon::None, MessageButtons::OkCancel,
                               MessageOwner::ActiveWindow}) == MessageAnswer::Ok;
 }

@@ -24,6 +24,10 @@ enum MainCommand {
   kCmdNameControls = 105,
   kCmdConfigureMidiOut = 106,
   kCmdSynchronise = 107,
+  // Beyond the seven: they stand after them.
+  kCmdUndo = 120,
+  kCmdRedo = 121,
+  kCmdExportSound = 122,
 };
 
 class TMain : public QWidget {
@@ -35,7 +39,8 @@ class TMain : public QWidget {
 
   // The whole start-up sequence; run once, after the window is created.
   void SetupWindow();
-  // Asks "Quit Sonavine ?"; true on OK.
+  // Asks "Quit Sonavine ?"; true on OK. With unsaved changes, asks whether
+  // to save them instead; true unless cancelled or the save failed.
   bool CanClose();
   void EvCommand(int id, int notifyCode);
 
@@ -58,6 +63,8 @@ class TMain : public QWidget {
 
  private:
   void buildMenu();
+  void addEditItems();
+  void showEditItems();
   void showOutputMarks();
   void createToolbar();
   void synchroniseTracks();
@@ -70,6 +77,8 @@ class TMain : public QWidget {
   QCursor placeCursor_;
   QCursor moveCursor_;
   QPointer<QWidget> menuButton_;
+  QAction* undo_ = nullptr;
+  QAction* redo_ = nullptr;
   int timerId_ = 0;
   bool internalChecked_ = false;
   bool portChecked_ = false;

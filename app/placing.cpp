@@ -96,15 +96,27 @@ void Placing::showDustbinFull() {
 }
 
 void Placing::dustbinClick() {
+  std::string what;
   if (placingMode != 0) {
-    if ((placingMode == 1 || placingMode == 2) && carriesCode(model.currentSlot)) dustbinCode = model.currentSlot;
+    const int16_t code = model.currentSlot;
+    if ((placingMode == 1 || placingMode == 2) && carriesCode(code)) {
+      dustbinCode = code;
+      what = "putting " + eventLabel(model, code).toStdString() + " into the dustbin";
+    }
     cancelPlacing();
   } else if (dustbinCode == -1) {
     shell.beep();
   } else {
+    what = "taking " + eventLabel(model, dustbinCode).toStdString() + " out of the dustbin";
     startPlacing(dustbinCode);
     dustbinCode = -1;
   }
+  showDustbinFull();
+  if (!what.empty()) model.noteChange(what);
+}
+
+void Placing::setDustbinCode(int16_t code) {
+  dustbinCode = code;
   showDustbinFull();
 }
 

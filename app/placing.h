@@ -64,6 +64,8 @@ class Placing : public QObject {
   // the dustbin (silence and synchronisation tops stay).
   void forgetLoop(int16_t code);
   void forgetLoops();
+  // The dustbin as an undo puts it back.
+  void setDustbinCode(int16_t code);
 
   // --- capture and cursors
   void capture(QWidget* widget) { capture_ = widget; }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/composition_edits.h"
 #include "app/composition_windows.h"
 #include "app/main_frame.h"
 #include "app/placing.h"
@@ -23,6 +24,7 @@
 #include "loop_editing/loop_editing.h"
 #include "loop_editing/loop_editor.h"
 #if SONAVINE_HAVE_SYSTEM_OUTPUTS
+#include "app/sound_export.h"
 #include "platform/midi/live_clock.h"
 #include "platform/midi/system_outputs.h"
 #endif
@@ -44,6 +46,12 @@ class ProgramOutputs : public OutputList {
 };
 #endif
 
+// The recovery copy stands beside the configuration file.
+std::string recoveryPathBeside(const std::string& configuration) {
+  const size_t slash = configuration.rfind('/');
+  return (slash == std::string::npos ? std::string() : configuration.substr(0, slash + 1)) + kRecoveryName;
+}
+
 }  // namespace
 
 // The program's objects, and the main window's services on them.
@@ -59,6 +67,7 @@ struct SonavineApp::Parts : MainServices {
 
   QWidget* createWindows(TMain& main) override {
     windows = std::make_unique<CompositionWindows>(host, model, performance, main, *this);
+    windows->edits().setRecoveryPath(recoveryPathBeside(config->path()));
     TCompo& compo = windows->compo();
     TPrinc& toolbar = windows->toolbar();
     output->setVolumeScroll = [&compo](int position) { compo.showVolume(position); };
@@ -87,6 +96,13 @@ struct SonavineApp::Parts : MainServices {
   void drawTrack(int track) override { windows->compo().drawTrack(track); }
   bool placingMode() override { return windows->placing().placingMode != 0; }
   void cancelPlacing() override { windows->placing().cancelPlacing(); }
+  CompositionEdits* edits() override { return windows ? &windows->edits() : nullptr; }
+#if SONAVINE_HAVE_SYSTEM_OUTPUTS
+  void exportSound() override {
+    const std::string path = askSoundFileName(frame.get(), model.compositionPath);
+    if (!path.empty()) sonavine::exportSound(host, model, path, frame.get());
+  }
+#endif
 
   // First: TERM or HUP during the start-up waits in its pipe for the loop.
   EndingSignals endings;
@@ -130,8 +146,16 @@ TMain& SonavineApp::mainWindow() { return parts_->frame->client(); }
 int SonavineApp::run() {
   start();
   // Ended during the start-up: the loop would forget that it was asked to end.
-  if (parts_->ended) return 0;
-  return QApplication::exec();
+  const int result = parts_->ended ? 0 : QApplication::exec();
+  // Only a close the user agreed to ends cleanly; TERM, HUP and the memory
+  // report's quit leave the unsaved changes to the next start.
+  if (CompositionEdits* edits = parts_->edits()) {
+    if (!parts_->ended && parts_->frame && !parts_->frame->isVisible())
+      edits->endCleanly();
+    else
+      edits->endAbruptly();
+  }
+  return result;
 }
 
 void SonavineApp::start() {

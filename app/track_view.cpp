@@ -71,7 +71,9 @@ void TStatSon::buttonDown(QPoint p, QPoint globalPoint) {
     return;
   }
   if (s.placingMode == 2) {
+    const std::string what = "placing of " + eventLabel(model_, model_.currentSlot).toStdString();
     s.placeAt(track_, p.x());
+    model_.noteChange(what);
     return;
   }
   if (s.placingMode != 0 || model_.tracks[track_].lastEventIndex == -1) return;
@@ -137,6 +139,7 @@ void TStatSon::buttonUp(QPoint p) {
         model_.deleteEvent(from, s.movingEventIndex);
         s.placeAt(track_, p.x());
         if (track_ != from) s.compo.drawTrack(from);
+        model_.noteChange("move of " + eventLabel(model_, model_.currentSlot).toStdString());
       }
     } else if (s.placingMode == 4) {
       s.releaseCapture();

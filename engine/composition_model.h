@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/loop_record.h"
 #include "engine/track_event.h"
@@ -129,6 +130,12 @@ class CompositionModel {
   std::function<void()> closeOutput;
   // Lets a test make block creation fail.
   std::function<bool()> allocationFails;
+  // Told by the windows after each change they make to the composition,
+  // with what it was ("move of Bass"); the undo history listens.
+  std::function<void(const std::string& what)> changed;
+  void noteChange(const std::string& what) {
+    if (changed) changed(what);
+  }
 
   Shell& shell;
 

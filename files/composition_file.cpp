@@ -42,8 +42,26 @@ bool allowedInFileName(unsigned char c) {
 
 unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c; }
 
+// A composition kept in memory, read as the file is (the undo history's).
+class MemorySource {
+ public:
+  explicit MemorySource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  size_t read(void* buffer, size_t count) {
+    const size_t n = std::min(count, bytes_.size() - at_);
+    if (n > 0) std::memcpy(buffer, bytes_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+  void close() {}
+
+ private:
+  std::span<const uint8_t> bytes_;
+  size_t at_ = 0;
+};
+
 // Reads one little-endian word; false (and nothing stored) on a short read.
-bool readWord(ProgramFile& file, int16_t& out) {
+template <typename Source>
+bool readWord(Source& file, int16_t& out) {
   std::array<uint8_t, 2> bytes{};
   if (file.read(bytes.data(), bytes.size()) != bytes.size()) return false;
   out = ByteReader(bytes).i16();
@@ -70,13 +88,15 @@ void keepLoopPlayable(LoopRecord& loop) {
 }
 
 // The load's failures: its file closed first, then the box.
-bool diskError(CompositionModel& model, ProgramFile& file) {
+template <typename Source>
+bool diskError(CompositionModel& model, Source& file) {
   file.close();
   reportDiskError(model.shell);
   return false;
 }
 
-bool memoryProblem(CompositionModel& model, ProgramFile& file) {
+template <typename Source>
+bool memoryProblem(CompositionModel& model, Source& file) {
   file.close();
   reportMemoryProblem(model.shell);
   return false;
@@ -85,7 +105,8 @@ bool memoryProblem(CompositionModel& model, ProgramFile& file) {
 // Slots and tracks are replaced one at a time as they are read, so a short
 // read leaves what came before it loaded. False after the failure was
 // reported.
-bool readLoopSection(CompositionModel& model, ProgramFile& file) {
+template <typename Source>
+bool readLoopSection(CompositionModel& model, Source& file) {
   for (int s = 0; s < kSlots; ++s) {
     LoopSlot& slot = model.slots[s];
     slot = {};
@@ -111,7 +132,8 @@ bool readLoopSection(CompositionModel& model, ProgramFile& file) {
   return true;
 }
 
-bool readTrackSection(CompositionModel& model, ProgramFile& file) {
+template <typename Source>
+bool readTrackSection(CompositionModel& model, Source& file) {
   const auto fail = [&] { return diskError(model, file); };
   for (int t = 0; t < kTracks; ++t) {
     TrackEventList& list = model.tracks[t];
@@ -172,6 +194,8 @@ void setCompositionPath(CompositionModel& model, const std::string& path) {
   std::memcpy(model.compositionPath, path.data(), path.size());
 }
 
+}  // namespace
+
 std::vector<uint8_t> encodeComposition(const CompositionModel& model) {
   size_t size = sizeof kSignature + 4;
   for (const LoopSlot& slot : model.slots)
@@ -215,8 +239,6 @@ std::vector<uint8_t> encodeComposition(const CompositionModel& model) {
   w.i32(model.totalTenths);
   return out;
 }
-
-}  // namespace
 
 bool checkFileName(CompositionModel& model, const std::string& name) {
   const bool accepted = !name.empty() && name.size() <= kMaxNameLength &&
@@ -267,6 +289,20 @@ FileResult saveComposition(CompositionModel& model, const std::string& path, Con
   setCompositionPath(model, path);
   if (config) config->configWrite(kPathOffset, model.compositionPath, kPathBytes);
   return FileResult::Done;
+}
+
+bool restoreComposition(CompositionModel& model, std::span<const uint8_t> bytes) {
+  MemorySource in(bytes);
+  char signature[sizeof kSignature];
+  if (in.read(signature, sizeof signature) != sizeof signature ||
+      std::memcmp(signature, kSignature, sizeof kSignature) != 0)
+    return false;
+  if (!readLoopSection(model, in) || !readTrackSection(model, in)) return false;
+  std::array<uint8_t, 4> length{};
+  if (in.read(length.data(), length.size()) != length.size()) return false;
+  model.totalTenths = ByteReader(length).i32();
+  keepSettingsPlayable(model);
+  return true;
 }
 
 }  // namespace sonavine

@@ -2,7 +2,10 @@
 // The composition file (".SON"): the file-name rule, loading and saving.
 // Works on the model by reference; owns nothing.
 
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "files/file_result.h"
 
@@ -26,5 +29,13 @@ FileResult loadComposition(CompositionModel& model, const std::string& path, Con
 // previous file as it was. A successful save makes path the composition's,
 // as a load does: compositionPath, and the configuration when given.
 FileResult saveComposition(CompositionModel& model, const std::string& path, ConfigurationFile* config = nullptr);
+
+// The composition in memory as its file holds it, byte for byte.
+std::vector<uint8_t> encodeComposition(const CompositionModel& model);
+
+// Puts back a composition that encodeComposition gave: the loops, the tracks
+// and the settings; the path and the configuration file are left alone.
+// False when the bytes are no whole composition (what was read stays).
+bool restoreComposition(CompositionModel& model, std::span<const uint8_t> bytes);
 
 }  // namespace sonavine

@@ -301,8 +301,10 @@ bool TBoucle::keep() {
       model.currentSlot = model.firstFreeSlot();
   }
   if (model.currentSlot >= 0 && model.currentSlot < kSlots) {
+    const bool replaced = model.slots[model.currentSlot].loop != nullptr;
     model.storeLoop(0, model.currentSlot);
     stored_ = true;
+    model.noteChange((replaced ? "change of loop " : "new loop ") + loopNameUtf8(l.name));
   } else {
     shell.message({"No more room !", kAppTitle, MessageIcon::Information, MessageButtons::Ok, MessageOwner::Dialog});
   }

@@ -23,6 +23,8 @@ COMPOSED = {
     "Sonavine : CPPP1.SON": "Sonavine : ",
     "Dynamic 0": "Dynamic ",
     "S0": "S",  # a synchronisation top's label: "S" and the track it follows
+    "Sonavine : CPPP1.SON*": "Sonavine : ",  # the star of unsaved changes
+    "Undo placing of Bass": "placing of ",  # the undo item names the change and its item
 }
 # The octave rows of the notes filter are numbered by the template's code.
 COMPOSED.update({str(octave): "" for octave in range(-2, 9)})

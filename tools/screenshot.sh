@@ -13,7 +13,8 @@
 # picture at twice the scale (QT_SCALE_FACTOR). DEMO=1 starts on the demo
 # composition; otherwise the configuration names none. CROP=1 keeps only the
 # window in front, without the window manager's frame; CROP=WxH+X+Y keeps
-# that part of it (pixels at scale 1).
+# that part of it (pixels at scale 1); CROP=root:WxH+X+Y that part of the
+# screen, for a menu, which is a window of its own.
 set -euo pipefail
 
 # How to open each dialog, as steps run once the main window shows:
@@ -53,6 +54,9 @@ declare -A dialogs=(
   [FEN_GRAPH]="click main 139 27; click 270 54; tap 190 153; click 328 368"
   [FEN_NOM_CONTROLLER]="preview name 'Name ? (no name = delete)' 19"
   [HELP]="click main 587 27"
+  # Track 0's dynamic set to 55, then the command menu, or its Quit.
+  [UNDO_MENU]="click main 46 69; press ctrl+a; type 55; key Return; menu"
+  [SAVE_CHANGES]="click main 46 69; press ctrl+a; type 55; key Return; menu 1"
   [HELP_FORMULAS]="click main 587 27; pause 0.5; press Tab Tab Tab Return; press Next"  # pictures in a page
 )
 # The loop editor of a new loop with a formula, and the graph of formulas.
@@ -147,6 +151,10 @@ grab() {
   local crop="${CROP:-0}"
   if [[ "$crop" == 1 ]]; then
     import -window "$(xdotool getactivewindow)" "$1"
+  elif [[ "$crop" =~ ^root:([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
+    local s=("${BASH_REMATCH[@]}")
+    import -window root \
+      -crop "$((s[1] * scale))x$((s[2] * scale))+$((s[3] * scale))+$((s[4] * scale))" +repage "$1"
   elif [[ "$crop" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
     local r=("${BASH_REMATCH[@]}")
     import -window "$(xdotool getactivewindow)" \

@@ -27,6 +27,7 @@ QMessageBox::StandardButtons toQt(MessageButtons buttons) {
     case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
     case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::SaveDiscardCancel: return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
     case MessageButtons::Ok: break;
   }
   return QMessageBox::Ok;
@@ -37,6 +38,8 @@ MessageAnswer fromQt(int button) {
     case QMessageBox::Cancel: return MessageAnswer::Cancel;
     case QMessageBox::Yes: return MessageAnswer::Yes;
     case QMessageBox::No: return MessageAnswer::No;
+    case QMessageBox::Save: return MessageAnswer::Save;
+    case QMessageBox::Discard: return MessageAnswer::Discard;
     default: return MessageAnswer::Ok;
   }
 }
@@ -64,7 +67,8 @@ MessageAnswer QtShell::message(const Message& m) {
   box.setWindowFlags(dialogWindowFlags(true));
   holdWidthForCaption(box);
   // Escape answers the box's "no" button, as the original boxes did.
-  if (m.buttons == MessageButtons::OkCancel || m.buttons == MessageButtons::YesNoCancel)
+  if (m.buttons == MessageButtons::OkCancel || m.buttons == MessageButtons::YesNoCancel ||
+      m.buttons == MessageButtons::SaveDiscardCancel)
     box.setEscapeButton(QMessageBox::Cancel);
   if (m.buttons == MessageButtons::YesNo) box.setEscapeButton(QMessageBox::No);
   // A wait cursor left by a long operation must not hide the box's buttons.

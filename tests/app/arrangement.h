@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "app/composition_edits.h"
 #include "app/composition_windows.h"
 #include "app/main_frame.h"
 #include "app/placing.h"
@@ -107,6 +108,7 @@ class ArrangementServices : public MainServices {
   void drawTrack(int track) override;
   bool placingMode() override;
   void cancelPlacing() override;
+  CompositionEdits* edits() override;
 
  private:
   Arrangement& a_;
@@ -216,5 +218,6 @@ inline void ArrangementServices::refreshComposition() { a_.compo().refreshCompos
 inline void ArrangementServices::drawTrack(int track) { a_.compo().drawTrack(track); }
 inline bool ArrangementServices::placingMode() { return a_.placing().placingMode != 0; }
 inline void ArrangementServices::cancelPlacing() { a_.placing().cancelPlacing(); }
+inline CompositionEdits* ArrangementServices::edits() { return a_.windows ? &a_.windows->edits() : nullptr; }
 
 }  // namespace sonavine::testing

@@ -21,6 +21,7 @@
 #include "app/loops_manager.h"
 #include "prompts/time_prompt.h"
 #include "tests/app/arrangement.h"
+#include "tests/app/arrangement_steps.h"
 #include "tests/cli/cli_run.h"
 #include "tests/loop_editing/loop_editing_rig.h"
 #include "tests/platform/qt/close_box.h"
@@ -32,6 +33,7 @@
 namespace sonavine {
 namespace {
 
+using namespace testing::steps;
 using testing::Arrangement;
 using testing::Configuration;
 using testing::type;
@@ -43,69 +45,6 @@ constexpr int kTokenSinYButton = kFirstTokenButton + kTokenSinY;
 constexpr int kTokenPlusButton = kFirstTokenButton + kTokenPlus;
 constexpr int kTokenYButton = kFirstTokenButton + kTokenY;
 constexpr int kTokenZButton = kFirstTokenButton + kTokenZ;
-constexpr int kPromptField = 102;
-
-void clickOn(Arrangement& a, QWidget* w) {
-  ASSERT_NE(w, nullptr);
-  a.mouse.click(w, w->rect().center());
-}
-
-// Names what the name prompt asks for and clicks OK.
-void answerName(Arrangement& a, const char* name) {
-  whenDialogOpens([&a, name](TemplateDialog& d) {
-    type(d, kPromptField, name);
-    clickOn(a, d.control(kIdOk));
-  });
-}
-
-struct LoopForm {
-  std::vector<int> tokens;
-  std::vector<std::pair<int, const char*>> fields;  // typed after the kind buttons
-  std::vector<int> buttons;                         // clicked before the fields
-  const char* name;
-};
-
-// "New loop" in the manager, the form filled in the editor, kept under a name.
-void createLoop(Arrangement& a, const LoopForm& form) {
-  whenDialogOpens([&a, form](TemplateDialog& manager) {
-    whenDialogOpens([&a, form](TemplateDialog& editor) {
-      for (int id : form.buttons) clickOn(a, editor.control(id));
-      for (int id : form.tokens) clickOn(a, editor.control(id));
-      for (const auto& [id, text] : form.fields) type(editor, id, text);
-      a.shell.answers = {MessageAnswer::Yes};  // "Keep the changes (if any) ?"
-      answerName(a, form.name);
-      clickOn(a, editor.control(kIdOk));
-    });
-    clickOn(a, manager.control(kIdNewLoop));
-  });
-  clickOn(a, a.toolbar().control(kIdLoops));
-}
-
-// "Use it" on the manager's entry in the given row; the item is then carried.
-void useFromManager(Arrangement& a, int row) {
-  whenDialogOpens([&a, row](TemplateDialog& d) {
-    QListWidget* list = static_cast<TGestion&>(d).list();
-    a.mouse.click(list->viewport(), list->visualItemRect(list->item(row)).center());
-    clickOn(a, d.control(kIdUseIt));
-  });
-  clickOn(a, a.toolbar().control(kIdLoops));
-}
-
-void placeOn(Arrangement& a, int track, int x) {
-  a.mouse.move(&a.compo(), {300, 380});
-  a.mouse.move(a.view(track), Arrangement::at(x));
-  a.mouse.click(a.view(track), Arrangement::at(x));
-}
-
-void typeTime(TemplateDialog& d, const char* hours, const char* minutes, const char* seconds, const char* tenths) {
-  auto& prompt = static_cast<TQues_Time&>(d);
-  const char* texts[4] = {hours, minutes, seconds, tenths};
-  for (int i = 0; i < 4; ++i) {
-    prompt.field(i)->clear();
-    QTest::keyClicks(prompt.field(i), texts[i]);
-  }
-}
-
 // "Synchronise 2 tracks" from the command menu.
 void synchronise(Arrangement& a, const char* track, const char* onTrack, const char* seconds) {
   whenDialogOpens([&a, track, onTrack, seconds](TemplateDialog& first) {
@@ -128,18 +67,6 @@ void synchronise(Arrangement& a, const char* track, const char* onTrack, const c
   const QPoint at = menu.actionGeometry(item).center();
   a.mouse.move(&menu, at);
   a.mouse.click(&menu, at);
-}
-
-// Accepts what the file dialog proposes, checking it is the house's.
-void acceptProposedFile(Arrangement& a, QString& proposed) {
-  whenDialogOpens<QFileDialog>([&a, &proposed](QFileDialog& d) {
-    proposed = d.selectedFiles().value(0);
-    EXPECT_TRUE(d.testOption(QFileDialog::DontUseNativeDialog));
-    testing::expectCloseBoxOnly(d);
-    for (QAbstractButton* b : d.findChild<QDialogButtonBox*>()->buttons())
-      if (d.findChild<QDialogButtonBox*>()->buttonRole(b) == QDialogButtonBox::AcceptRole) return clickOn(a, b);
-    d.reject();
-  });
 }
 
 std::vector<TrackEvent> at(std::initializer_list<std::pair<int16_t, int32_t>> codeAndTenths) {

@@ -96,16 +96,19 @@ class MainWindow : public ::testing::Test {
   MainFrame frame{host, model, services};
 };
 
+// The additions (undo, redo) stand after the seven, which keep their order.
 TEST_F(MainWindow, MenuHoldsTheSevenCommandsInOrder) {
   main().SetupWindow();
   const QList<QAction*> actions = main().mainMenu().actions();
   const char* texts[] = {"Quit Sonavine",     "Internal Output",        "MIDI Output",         "Test the controls",
                          "Add/Remove a control", "Configuration MIDI out", "Synchronise 2 tracks"};
-  ASSERT_EQ(actions.size(), 7);
+  ASSERT_GE(actions.size(), 7);
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(actions[i]->text(), texts[i]);
     EXPECT_EQ(actions[i]->data().toInt(), 101 + i);
   }
+  for (int i = 7; i < actions.size(); ++i)
+    EXPECT_TRUE(actions[i]->isSeparator() || actions[i]->data().toInt() > 107) << i;
   main().checkOutputs(false, true);
   EXPECT_FALSE(actions[1]->isChecked());
   EXPECT_TRUE(actions[2]->isChecked());

@@ -1,8 +1,9 @@
 #pragma once
 // A Shell for tests: answers message boxes from a script, and past its end
-// with the cautious button (OK, No to Yes/No, Cancel to Yes/No/Cancel); keeps
-// a log of every box, beep and cursor change, and notes any file of the
-// current directory the process held open while a box was shown.
+// with the cautious button (OK, No to Yes/No, Cancel to Yes/No/Cancel and to
+// Save/Discard/Cancel); keeps a log of every box, beep and cursor change, and
+// notes any file of the current directory the process held open while a box
+// was shown.
 
 #include <deque>
 #include <filesystem>
@@ -40,7 +41,8 @@ class RecordingShell : public Shell {
     }
     switch (m.buttons) {
       case MessageButtons::YesNo: return MessageAnswer::No;
-      case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
+      case MessageButtons::YesNoCancel:
+      case MessageButtons::SaveDiscardCancel: return MessageAnswer::Cancel;
       default: return MessageAnswer::Ok;
     }
   }
