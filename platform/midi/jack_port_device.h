@@ -37,6 +37,14 @@ class JackPortDevice : public MidiDevice {
   // The server shut down (or threw the client out).
   bool lost() const override { return !alive_.load(std::memory_order_relaxed); }
 
+  // The frames between a message's moment and where it lands.
+  uint32_t latencyFrames() const { return 2 * period_.load(std::memory_order_relaxed); }
+  // The message meant for `moment` lands at server frame `frame`, and every
+  // later one keeps its interval from it: a play that follows the transport
+  // stands on the transport's frames. Takes effect with the first message
+  // at or after the moment.
+  void landAt(MidiMoment moment, uint32_t frame);
+
   // "client:MIDI out", for routing.
   std::string portName() const;
   uint32_t sampleRate() const;
@@ -47,6 +55,7 @@ class JackPortDevice : public MidiDevice {
   static int bufferSizeChanged(uint32_t frames, void* self);
   static void serverGone(void* self);
   int processCycle(uint32_t frames);
+  void takeLanding(MidiMoment moment, uint32_t latency);
 
   jack_client_t* client_ = nullptr;
   jack_port_t* port_ = nullptr;
@@ -56,8 +65,14 @@ class JackPortDevice : public MidiDevice {
   std::atomic<uint64_t> cycles_{0};  // process cycles run, for the drain at close
   uint32_t rate_ = 48000;
 
+  // A landing told by landAt, under its sequence count.
+  std::atomic<uint64_t> landSeq_{0};
+  std::atomic<MidiMoment> landMoment_{0};
+  std::atomic<uint32_t> landFrame_{0};
+
   // Touched by the process callback only.
   FrameMapping mapping_{48000};
+  uint64_t landTaken_ = 0;
 };
 
 }  // namespace sonavine

@@ -12,12 +12,14 @@ LiveClock::~LiveClock() {
   if (savedSlack_ > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(savedSlack_), 0UL, 0UL, 0UL);
 }
 
-void LiveClock::start() {
+void LiveClock::start() { startAt(monotonicNow()); }
+
+void LiveClock::startAt(MidiMoment origin) {
   // The default 50 us of timer slack would show as lateness of every send;
   // the thread gets its own slack back when the clock goes.
   if (savedSlack_ < 0) savedSlack_ = prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL);
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  origin_ = monotonicNow();
+  origin_ = origin;
 }
 
 int64_t LiveClock::waitFor(int64_t due) {

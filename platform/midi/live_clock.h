@@ -21,6 +21,10 @@ class LiveClock : public PlayClock {
   MidiMoment momentOf(int64_t tick) const override { return origin_ + tick * 1'000'000; }
   int64_t pollTicks() const override { return poll_; }
 
+ protected:
+  // Tick 0 at a moment of the caller's choosing, now or not.
+  void startAt(MidiMoment origin);
+
  private:
   int64_t origin_ = 0;
   int64_t poll_;
