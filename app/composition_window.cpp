@@ -159,11 +159,15 @@ void TCompo::paintEvent(QPaintEvent*) {
 
 // --- showing the composition
 
-void TCompo::refreshComposition() {
+void TCompo::showCaption() {
   const size_t length = strnlen(model_.compositionPath, sizeof model_.compositionPath);
   QString caption = QStringLiteral("Sonavine : ");
   if (length < 25) caption += QString::fromStdString(cp1252ToUtf8({model_.compositionPath, length}));
   if (host_.mainWindow) host_.mainWindow->window()->setWindowTitle(caption);
+}
+
+void TCompo::refreshComposition() {
+  showCaption();
   moveTimeLine(model_, model_.cursorX);
   showPlayTime();
   for (int k = 0; k < kTracks; ++k) {

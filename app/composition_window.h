@@ -69,6 +69,8 @@ class TCompo : public QWidget, public PlaybackView {
 
   // The caption, the 16 tracks and the total duration.
   void refreshComposition();
+  // The main window's caption: "Sonavine : " and compositionPath.
+  void showCaption();
   // Redraws one track; beeps once for each event it cannot show.
   void drawTrack(int track);
   // Repaints the 16 tracks without a word (after a dialog that may have

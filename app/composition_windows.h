@@ -11,13 +11,15 @@
 
 namespace sonavine {
 
+class MainServices;
 class Placing;
 class TMain;
 class TPrinc;
 
 class CompositionWindows {
  public:
-  CompositionWindows(DialogHost& host, CompositionModel& model, PerformanceParts& parts, TMain& main);
+  CompositionWindows(DialogHost& host, CompositionModel& model, PerformanceParts& parts, TMain& main,
+                     MainServices& services);
   ~CompositionWindows();
 
   TCompo& compo() { return *compo_; }

@@ -7,6 +7,10 @@
 
 #include <string>
 
+#include "files/file_result.h"
+
+class QWidget;
+
 namespace sonavine {
 
 class TMain;
@@ -26,7 +30,11 @@ class MainServices {
   virtual bool outputPresent() = 0;
   virtual void openRememberedOutput() = 0;
   virtual void sendControllerDefaults() = 0;
-  virtual void loadComposition(const std::string& path) = 0;
+  // The window's one way to load and to save a composition (at start-up and
+  // from the toolbar): what succeeds becomes compositionPath and is
+  // recorded in the configuration file.
+  virtual FileResult loadComposition(const std::string& path) = 0;
+  virtual FileResult saveComposition(const std::string& path) = 0;
 
   // Menu commands.
   virtual void selectInternalOutput() = 0;

@@ -14,7 +14,7 @@
 #include "engine/code_page_1252.h"
 #include "engine/composition_model.h"
 #include "engine/shell.h"
-#include "files/composition_file.h"
+#include "app/main_services.h"
 #include "platform/qt/click_relay.h"
 #include "platform/qt/dialog_frame.h"
 #include "platform/qt/dialog_builder.h"
@@ -59,8 +59,9 @@ std::string compositionPathFor(const QString& chosen) {
   return (relative.startsWith(QStringLiteral("..")) ? chosen : relative).toStdString();
 }
 
-TPrinc::TPrinc(DialogHost& host, CompositionModel& model, TCompo& compo, Placing& placing, QWidget* parent)
-    : QWidget(parent), host_(host), model_(model), compo_(compo), placing_(placing) {
+TPrinc::TPrinc(DialogHost& host, CompositionModel& model, TCompo& compo, Placing& placing, MainServices& services,
+               QWidget* parent)
+    : QWidget(parent), host_(host), model_(model), compo_(compo), placing_(placing), services_(services) {
   const DialogTemplate& t = templates::kFenPrinc;
   setGeometry(toPixels(t.font, t.x, t.y, t.width, t.height));
   new BackgroundClicks(this, [this] { cancelPlacingIfAny(); });
@@ -104,17 +105,14 @@ void TPrinc::EvCommand(int id, int notifyCode) {
     case kIdLoad: {
       const std::string path = askFileName ? askFileName(false) : std::string();
       if (path.empty()) break;
-      if (loadComposition)
-        loadComposition(path);
-      else
-        sonavine::loadComposition(model_, path, nullptr);
+      services_.loadComposition(path);
       placing_.forgetLoops();
       compo_.refreshComposition();
       break;
     }
     case kIdSave: {
       const std::string path = askFileName ? askFileName(true) : std::string();
-      if (!path.empty()) saveComposition(model_, path);
+      if (!path.empty() && services_.saveComposition(path) == FileResult::Done) compo_.showCaption();
       break;
     }
     case kIdMenu: call(showMenu); break;

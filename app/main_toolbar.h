@@ -2,8 +2,8 @@
 // The main toolbar "FEN_PRINC": seven picture buttons at the top of the main
 // window (MENU, Creation of LOOPS, Load, the dustbin, Save, New Composition,
 // Help). A child of the main window, living as long as it; owns its buttons
-// and the dustbin object; holds the model, the composition window and the
-// placing state by reference.
+// and the dustbin object; holds the model, the composition window, the
+// placing state and the main window's services by reference.
 
 #include <functional>
 #include <memory>
@@ -17,7 +17,7 @@
 namespace sonavine {
 
 class CompositionModel;
-class ConfigurationFile;
+class MainServices;
 class Placing;
 class TCompo;
 class TPoubelle;
@@ -36,7 +36,8 @@ class TPrinc : public QWidget {
   Q_OBJECT
 
  public:
-  TPrinc(DialogHost& host, CompositionModel& model, TCompo& compo, Placing& placing, QWidget* parent);
+  TPrinc(DialogHost& host, CompositionModel& model, TCompo& compo, Placing& placing, MainServices& services,
+         QWidget* parent);
   ~TPrinc() override;
 
   void SetupWindow();
@@ -52,8 +53,6 @@ class TPrinc : public QWidget {
   // Asks for a composition file name (for loading, or for saving); empty
   // when the user gave none. The file dialog by default.
   std::function<std::string(bool save)> askFileName;
-  // Loads the composition at path (recording it in the configuration file).
-  std::function<void(const std::string& path)> loadComposition;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -68,6 +67,7 @@ class TPrinc : public QWidget {
   CompositionModel& model_;
   TCompo& compo_;
   Placing& placing_;
+  MainServices& services_;
   QHash<int, QWidget*> controls_;
   std::unique_ptr<TPoubelle> dustbin_;
 };

@@ -59,10 +59,9 @@ struct SonavineApp::Parts : MainServices {
         loopEditing{host, model, *output, engine, file, makeProgramClock} {}
 
   QWidget* createWindows(TMain& main) override {
-    windows = std::make_unique<CompositionWindows>(host, model, performance, main);
+    windows = std::make_unique<CompositionWindows>(host, model, performance, main, *this);
     TCompo& compo = windows->compo();
     TPrinc& toolbar = windows->toolbar();
-    toolbar.loadComposition = [this](const std::string& path) { loadComposition(path); };
     output->setVolumeScroll = [&compo](int position) { compo.showVolume(position); };
     windows->placing().openLoopEditor = [this](QWidget* parent) { EditLoop(loopEditing, parent); };
     return toolbar.control(kIdMenu);
@@ -73,7 +72,12 @@ struct SonavineApp::Parts : MainServices {
   bool outputPresent() override { return output->midiPortPresent || output->synthPresent; }
   void openRememberedOutput() override { output->openRememberedOutput(); }
   void sendControllerDefaults() override { output->sendControllerDefaults(kNow, Recorded::Yes); }
-  void loadComposition(const std::string& path) override { sonavine::loadComposition(model, path, config.get()); }
+  FileResult loadComposition(const std::string& path) override {
+    return sonavine::loadComposition(model, path, config.get());
+  }
+  FileResult saveComposition(const std::string& path) override {
+    return sonavine::saveComposition(model, path, config.get());
+  }
 
   void selectInternalOutput() override { output->selectInternalOutput(); }
   void selectMidiPort() override { output->selectMidiPort(); }

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstring>
 
 #include "files/scale_file.h"
 
@@ -28,12 +27,6 @@ void fill(const QDir& folder, const QString& dataFolder) {
 }
 
 }  // namespace
-
-bool startedFromDesktop(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], kDesktopOption) == 0) return true;
-  return false;
-}
 
 QString sharedDataFolder() {
   const QString program = QCoreApplication::applicationDirPath();

@@ -11,12 +11,6 @@
 
 namespace sonavine {
 
-// The option the desktop entry starts the program with.
-inline constexpr const char* kDesktopOption = "--desktop";
-
-// True when the words the program was started with hold kDesktopOption.
-bool startedFromDesktop(int argc, char** argv);
-
 // Where the installed demo and scales are, beside the program's own folder
 // (the build tree's share/sonavine, or the installed one); empty when none.
 QString sharedDataFolder();

@@ -12,7 +12,10 @@
 #include <thread>
 
 #include "cli/commands.h"
-#include "cli/performance.h"
+#include "cli/play_time.h"
+#include "cli/session.h"
+#include "engine/performance.h"
+#include "files/configuration_file.h"
 #include "cli/terminal_view.h"
 #include "engine/time_line.h"
 #include "platform/midi/jack_transport.h"
@@ -124,7 +127,7 @@ int playCommand(CommandArgs args, std::ostream&, std::ostream& err) {
   if (!session.load(o.composition)) return 1;
 
   SystemOutputs outputs;
-  Performance performance(session, outputs);
+  Performance performance(session.model, session.shell, session.file, outputs);
   CompositionModel& model = session.model;
   // The program's start-up, without a configuration file of its own making:
   // the chosen output opens (falling back as the menu commands do) and the

@@ -7,9 +7,7 @@ namespace sonavine {
 CliSession::CliSession(std::ostream& err) : shell(err), model(shell, file) { model.initComposition(); }
 
 bool CliSession::load(const std::string& path) {
-  const int before = shell.messagesShown();
-  loadComposition(model, path, nullptr);
-  return shell.messagesShown() == before;
+  return loadComposition(model, path, nullptr) == FileResult::Done;
 }
 
 }  // namespace sonavine

@@ -16,7 +16,7 @@ struct CliSession {
   explicit CliSession(std::ostream& err);
 
   // Loads the composition without touching the configuration file. False
-  // when loading showed a message (the message is on the error stream).
+  // when the load failed or stopped (the message is on the error stream).
   bool load(const std::string& path);
 
   StderrShell shell;

@@ -7,7 +7,6 @@ namespace sonavine {
 StderrShell::StderrShell(std::ostream& err) : err_(err) {}
 
 MessageAnswer StderrShell::message(const Message& m) {
-  ++shown_;
   if (m.caption.empty())
     err_ << m.text << '\n';
   else

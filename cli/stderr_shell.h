@@ -1,8 +1,7 @@
 #pragma once
 // The command-line tool's Shell: message boxes become lines on an error
-// stream ("caption: text"), beeps and cursors do nothing. It counts the boxes
-// so the tool can exit non-zero when an operation reported a failure.
-// Owns nothing; the stream is the caller's.
+// stream ("caption: text"), beeps and cursors do nothing. Owns nothing; the
+// stream is the caller's.
 
 #include <iosfwd>
 
@@ -21,11 +20,8 @@ class StderrShell : public Shell {
   void arrowCursor() override {}
   void requestRestart() override {}
 
-  int messagesShown() const { return shown_; }
-
  private:
   std::ostream& err_;
-  int shown_ = 0;
 };
 
 }  // namespace sonavine

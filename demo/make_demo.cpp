@@ -137,6 +137,5 @@ int main(int argc, char** argv) {
   model.totalTenths = 600;
   model.totalTime = tenthsToTime(model.totalTenths);
 
-  saveComposition(model, argv[1]);
-  return shell.messagesShown() == 0 ? 0 : 1;
+  return saveComposition(model, argv[1]) == FileResult::Done ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace sonavine {
 namespace {
@@ -28,11 +29,11 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
-char toByte(char32_t c) {
+std::optional<char> toByte(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
   for (std::size_t i = 0; i < kHighControls.size(); ++i)
     if (kHighControls[i] == c) return static_cast<char>(0x80 + i);
-  return '?';
+  return std::nullopt;
 }
 
 // Decodes one character at `pos` and advances past it; malformed input
@@ -78,6 +79,8 @@ bool decodeUtf8(std::string_view s, std::size_t& pos, char32_t& c) {
 
 }  // namespace
 
+bool inCodePage1252(char32_t c) { return toByte(c).has_value(); }
+
 std::string cp1252ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -93,7 +96,7 @@ std::string utf8ToCp1252(std::string_view utf8) {
   out.reserve(utf8.size());
   for (std::size_t pos = 0; pos < utf8.size();) {
     char32_t c = 0;
-    out += decodeUtf8(utf8, pos, c) ? toByte(c) : '?';
+    out += decodeUtf8(utf8, pos, c) ? toByte(c).value_or('?') : '?';
   }
   return out;
 }

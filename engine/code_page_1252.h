@@ -8,6 +8,10 @@
 
 namespace sonavine {
 
+// True when the page can store c (the five undefined bytes' C1 controls
+// included).
+bool inCodePage1252(char32_t c);
+
 // Every byte becomes one character. The five bytes code page 1252 leaves
 // undefined (0x81 0x8D 0x8F 0x90 0x9D) become the C1 control characters of the
 // same value (U+0081 ...), so any byte string survives a round trip.

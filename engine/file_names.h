@@ -6,8 +6,9 @@
 
 namespace sonavine {
 
-// Upper case; an empty name becomes "NO_NAME"; every character other than
-// 0-9 and A-Z becomes "_" (a multi-byte UTF-8 character counts as one).
+// name is in code page 1252, as the name prompt gives it: one byte, one
+// character. Upper case (a-z only); an empty name becomes "NO_NAME"; every
+// other byte than 0-9 and A-Z becomes "_", so the result is as long as name.
 std::string normaliseFileName(const std::string& name);
 
 }  // namespace sonavine

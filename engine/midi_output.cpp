@@ -30,13 +30,13 @@ MidiOutput::MidiOutput(CompositionModel& model, Shell& shell, OutputList& output
 
 // --- sending
 
-void MidiOutput::sendMessage(int count, MidiMoment at) {
+void MidiOutput::sendMessage(std::span<const uint8_t> bytes, MidiMoment at) {
   if (!midiPortPresent && !synthPresent) return;
   // Present but not open yet (before start-up opened the remembered output):
   // nothing to hand the bytes to, dropped like a refused preparation.
-  if (!device_ || lost_ || count <= 0 || count > int(messageBuffer.size())) return;
-  if (device_->send(messageBuffer.data(), size_t(count), at)) {
-    countNote(messageBuffer.data(), count);
+  if (!device_ || lost_ || bytes.empty()) return;
+  if (device_->send(bytes.data(), bytes.size(), at)) {
+    countNote(bytes);
     return;
   }
   // A device that is gone is said once by reportLostOutput, not beeped at.
@@ -46,8 +46,8 @@ void MidiOutput::sendMessage(int count, MidiMoment at) {
     shell_.beep();
 }
 
-void MidiOutput::countNote(const uint8_t* bytes, int count) {
-  if (count < 3) return;
+void MidiOutput::countNote(std::span<const uint8_t> bytes) {
+  if (bytes.size() < 3) return;
   const int kind = bytes[0] & 0xF0;
   uint8_t& n = sounding_[bytes[0] & 0x0F][bytes[1] & 0x7F];
   if (kind == 0x90 && bytes[2] > 0) {
@@ -61,11 +61,6 @@ void MidiOutput::reportLostOutput() {
   if (!outputLost()) return;
   device_.reset();
   inform(shell_, kPortUnavailableFromInternal, MessageIcon::Error);
-}
-
-void MidiOutput::record(uint8_t statusBase, int channel, int length) {
-  if (!recorder_ || !recorder_->recording) return;
-  recorder_->recordChannelMessage(statusBase, channel, recordData.data(), length);
 }
 
 void MidiOutput::noteOn(MidiMoment at, int channel, int note, int velocity) {
@@ -93,27 +88,28 @@ void MidiOutput::programChange(MidiMoment at, int channel, int program) {
 void MidiOutput::channelMessage(MidiMoment at, uint8_t statusBase, int channel, int data1, int data2, int dataBytes,
                                 Recorded recorded) {
   const int k = std::clamp(channel, 0, 15);
-  recordData = {uint8_t(std::clamp(data1, 0, 0x7F)), uint8_t(dataBytes > 1 ? std::clamp(data2, 0, 0x7F) : 0)};
-  messageBuffer[0] = uint8_t(statusBase + k);
-  messageBuffer[1] = recordData[0];
-  messageBuffer[2] = recordData[1];
-  sendMessage(1 + dataBytes, at);
-  if (recorded == Recorded::Yes) record(statusBase, k, dataBytes);
+  const std::array<uint8_t, 3> message = {uint8_t(statusBase + k), uint8_t(std::clamp(data1, 0, 0x7F)),
+                                          uint8_t(dataBytes > 1 ? std::clamp(data2, 0, 0x7F) : 0)};
+  const std::span<const uint8_t> bytes = std::span(message).first(size_t(1 + dataBytes));
+  sendMessage(bytes, at);
+  // The recorder takes the data bytes; it writes the status itself.
+  if (recorded == Recorded::Yes && recorder_ && recorder_->recording)
+    recorder_->recordChannelMessage(statusBase, k, bytes.data() + 1, dataBytes);
 }
 
 void MidiOutput::startMessage(MidiMoment at) {
-  messageBuffer[0] = 0xFA;
-  sendMessage(1, at);
+  const uint8_t start = 0xFA;
+  sendMessage({&start, 1}, at);
 }
 
 void MidiOutput::stopMessage(MidiMoment at) {
-  messageBuffer[0] = 0xFC;
-  sendMessage(1, at);
+  const uint8_t stop = 0xFC;
+  sendMessage({&stop, 1}, at);
 }
 
 void MidiOutput::clockMessage(MidiMoment at) {
-  messageBuffer[0] = 0xF8;
-  sendMessage(1, at);
+  const uint8_t clock = 0xF8;
+  sendMessage({&clock, 1}, at);
 }
 
 void MidiOutput::sendControllerDefaults(MidiMoment at, Recorded recorded) {
@@ -127,8 +123,8 @@ void MidiOutput::sendControllerDefaults(MidiMoment at, Recorded recorded) {
 // --- discovery and switching
 
 void MidiOutput::findOutputs() {
-  midiPortPresent = 0;
-  synthPresent = 0;
+  midiPortPresent = false;
+  synthPresent = false;
   const std::vector<OutputDescription> found = outputs_.describe();
   if (found.empty()) {
     inform(shell_, kNoSynth, MessageIcon::Information);
@@ -137,10 +133,10 @@ void MidiOutput::findOutputs() {
   for (size_t id = 0; id < found.size(); ++id) {
     if (found[id].technology == OutputTechnology::MidiPort && !midiPortPresent) {
       midiPortId = uint16_t(id);
-      midiPortPresent = 1;
+      midiPortPresent = true;
     } else if (found[id].technology == OutputTechnology::Synth && !synthPresent) {
       synthId = uint16_t(id);
-      synthPresent = 1;
+      synthPresent = true;
     }
   }
   if (!midiPortPresent && !synthPresent) inform(shell_, kNoSound, MessageIcon::Error);
@@ -160,7 +156,7 @@ void MidiOutput::openRememberedOutput() {
   }
 }
 
-bool MidiOutput::openDevice(int16_t present, uint16_t id) {
+bool MidiOutput::openDevice(bool present, uint16_t id) {
   // A device never found (or failed since) is not tried: its id would name
   // some other device.
   if (present) device_ = outputs_.open(id);
@@ -200,12 +196,12 @@ void MidiOutput::switchTo(const SwitchChoice& wanted, const SwitchChoice& fallba
   if (openDevice(wanted.present, wanted.id)) {
     model_.outputChoice = wanted.choice;
   } else {
-    wanted.present = 0;
+    wanted.present = false;
     inform(shell_, wanted.failure, wanted.icon);
     if (openDevice(fallback.present, fallback.id)) {
       model_.outputChoice = fallback.choice;
     } else {
-      fallback.present = 0;
+      fallback.present = false;
       inform(shell_, fallback.failure, fallback.icon);
     }
   }
@@ -232,9 +228,9 @@ void MidiOutput::refreshVolume() {
   if (synthPresent && model_.outputChoice == 0 && device_ && device_->supportsVolume()) {
     model_.volumePercent = uint16_t((device_->volume() & 0xFFFF) / kVolumeStep);
     if (setVolumeScroll) setVolumeScroll(100 - model_.volumePercent);
-    volumeAvailable = 1;
+    volumeAvailable = true;
   } else {
-    volumeAvailable = 0;
+    volumeAvailable = false;
   }
 }
 

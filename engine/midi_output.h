@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "engine/midi_device.h"
 #include "engine/shell.h"
@@ -25,17 +26,14 @@ class MidiOutput {
  public:
   MidiOutput(CompositionModel& model, Shell& shell, OutputList& outputs, Recorder* recorder);
 
-  int16_t midiPortPresent = 0;
-  int16_t synthPresent = 0;
+  bool midiPortPresent = false;
+  bool synthPresent = false;
   uint16_t midiPortId = 0;
   uint16_t synthId = 0;
-  int16_t volumeAvailable = 0;
-  std::array<uint8_t, 16> messageBuffer{};
-  std::array<uint8_t, 2> recordData{};
+  bool volumeAvailable = false;
 
   // Every send names the moment its message is meant for (kNow from dialogs
   // and set-up, the tick's moment from the play loop).
-  void sendMessage(int count, MidiMoment at);
   void noteOn(MidiMoment at, int channel, int note, int velocity);
   void noteOff(MidiMoment at, int channel, int note);
   void controlChange(MidiMoment at, int controller, int channel, int value, Recorded recorded = Recorded::Yes);
@@ -83,19 +81,20 @@ class MidiOutput {
  private:
   void channelMessage(MidiMoment at, uint8_t statusBase, int channel, int data1, int data2, int dataBytes,
                       Recorded recorded);
-  void record(uint8_t statusBase, int channel, int length);
+  // Hands one whole message to the open device, if any.
+  void sendMessage(std::span<const uint8_t> bytes, MidiMoment at);
   // One side of a switch: the device, the choice it makes, what its failure says.
   struct SwitchChoice {
-    int16_t& present;
+    bool& present;
     uint16_t id;
     int16_t choice;
     const char* failure;
     MessageIcon icon;
   };
-  bool openDevice(int16_t present, uint16_t id);
+  bool openDevice(bool present, uint16_t id);
   void switchTo(const SwitchChoice& wanted, const SwitchChoice& fallback);
   void finishSwitch();
-  void countNote(const uint8_t* bytes, int count);
+  void countNote(std::span<const uint8_t> bytes);
 
   CompositionModel& model_;
   Shell& shell_;

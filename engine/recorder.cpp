@@ -92,6 +92,7 @@ void Recorder::beginRecording(int32_t& hundredths) {
     sounding_[j].reset();
   }
   limitReached_ = false;
+  cutShort_ = false;
   recordNow = 0;
   hundredths = 0;
   recording = 1;
@@ -237,6 +238,7 @@ void Recorder::reportRecordingError() {
   shell_.message(Message{"Memory error while recording MIDI file", "!!!---!!!", MessageIcon::Error,
                          MessageButtons::Ok, MessageOwner::None});
   recording = 0;
+  cutShort_ = true;
 }
 
 bool Recorder::writeMidiFile(const std::string& path) {

@@ -60,6 +60,9 @@ class Recorder {
   // False when the byte could not be stored (the buffer could not grow).
   bool recordByte(int channel, uint8_t byte);
   void reportRecordingError();
+  // Whether the recording since beginRecording was cut short by a memory
+  // error (the size limit included); the user has been told.
+  bool cutShort() const { return cutShort_; }
 
   // Every pass of the play loop while recording: recordNow and the deltas.
   void updateDeltas(int32_t hundredths);
@@ -81,6 +84,7 @@ class Recorder {
   // stops at the size limit still ends every note it began.
   std::array<std::bitset<128>, kMidiChannels> sounding_;
   bool limitReached_ = false;
+  bool cutShort_ = false;
   bool closing_ = false;
 };
 

@@ -167,6 +167,12 @@ void keepSettingsPlayable(CompositionModel& model) {
   if (model.timeBase < 0) model.timeBase = normalisedTimeBase(model.timeBase);
 }
 
+// path has passed the file-name rule, so it fits.
+void setCompositionPath(CompositionModel& model, const std::string& path) {
+  std::memset(model.compositionPath, 0, kPathBytes);
+  std::memcpy(model.compositionPath, path.data(), path.size());
+}
+
 std::vector<uint8_t> encodeComposition(const CompositionModel& model) {
   size_t size = sizeof kSignature + 4;
   for (const LoopSlot& slot : model.slots)
@@ -222,13 +228,13 @@ bool checkFileName(CompositionModel& model, const std::string& name) {
   return accepted;
 }
 
-void loadComposition(CompositionModel& model, const std::string& path, ConfigurationFile* config) {
-  if (!checkFileName(model, path)) return;
+FileResult loadComposition(CompositionModel& model, const std::string& path, ConfigurationFile* config) {
+  if (!checkFileName(model, path)) return FileResult::Failed;
   WaitCursor cursor(model.shell);
   ProgramFile& file = model.file;
   if (!file.open(path, ProgramFile::Mode::Read)) {
     model.shell.message({"Bad file", path, MessageIcon::Warning, MessageButtons::Ok, MessageOwner::None});
-    return;
+    return FileResult::Failed;
   }
   char signature[sizeof kSignature];
   if (file.read(signature, sizeof signature) != sizeof signature ||
@@ -236,12 +242,10 @@ void loadComposition(CompositionModel& model, const std::string& path, Configura
     model.shell.message(
         {"! This is not a Sonavine file !", path, MessageIcon::Error, MessageButtons::Ok, MessageOwner::None});
     file.close();
-    return;
+    return FileResult::Failed;
   }
 
-  std::memset(model.compositionPath, 0, kPathBytes);
-  std::memcpy(model.compositionPath, path.data(), path.size());
-
+  setCompositionPath(model, path);
   const bool complete = readLoopSection(model) && readTrackSection(model);
   if (complete) {
     std::array<uint8_t, 4> length{};
@@ -251,12 +255,19 @@ void loadComposition(CompositionModel& model, const std::string& path, Configura
     model.timeBase = normalisedTimeBase(model.timeBase);
   }
   keepSettingsPlayable(model);
+  return complete ? FileResult::Done : FileResult::Stopped;
 }
 
-void saveComposition(CompositionModel& model, const std::string& path) {
-  if (!checkFileName(model, path)) return;
+FileResult saveComposition(CompositionModel& model, const std::string& path, ConfigurationFile* config) {
+  if (!checkFileName(model, path)) return FileResult::Failed;
   const std::vector<uint8_t> bytes = encodeComposition(model);
-  if (saveFileSafely(path, bytes) != SaveResult::Saved) reportDiskError(model.shell, model.file);
+  if (saveFileSafely(path, bytes) != SaveResult::Saved) {
+    reportDiskError(model.shell, model.file);
+    return FileResult::Failed;
+  }
+  setCompositionPath(model, path);
+  if (config) config->configWrite(kPathOffset, model.compositionPath, kPathBytes);
+  return FileResult::Done;
 }
 
 }  // namespace sonavine

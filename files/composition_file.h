@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "files/file_result.h"
+
 namespace sonavine {
 
 class CompositionModel;
@@ -15,12 +17,14 @@ bool checkFileName(CompositionModel& model, const std::string& name);
 
 // Replaces the composition in memory by the file's content, slot by slot
 // and track by track: a load that stops on a short read keeps what arrived.
-// When config is given, a successful load records the path in it (the
-// command-line tool passes none).
-void loadComposition(CompositionModel& model, const std::string& path, ConfigurationFile* config);
+// A load that stopped keeps the new path in compositionPath. When config is
+// given, a successful load records the path in it (the command-line tool
+// passes none).
+FileResult loadComposition(CompositionModel& model, const std::string& path, ConfigurationFile* config);
 
 // Writes the composition through the safe save, so a failed save leaves the
-// previous file as it was. compositionPath is left as it is.
-void saveComposition(CompositionModel& model, const std::string& path);
+// previous file as it was. A successful save makes path the composition's,
+// as a load does: compositionPath, and the configuration when given.
+FileResult saveComposition(CompositionModel& model, const std::string& path, ConfigurationFile* config = nullptr);
 
 }  // namespace sonavine

@@ -92,6 +92,18 @@ ConfigurationContent readConfigurationFile(ProgramFile& file, const std::string&
   return content;
 }
 
+void freshControllerDefaults(CompositionModel& model) {
+  model.controllerDefaults = defaultConfiguration().controllerDefaults;
+}
+
+void readControllerDefaults(CompositionModel& model, ProgramFile& file, const std::string& path) {
+  const ConfigurationContent content = readConfigurationFile(file, path);
+  if (content.status == ConfigurationContent::Status::Whole)
+    model.controllerDefaults = decodeConfiguration(content.bytes).controllerDefaults;
+  else
+    freshControllerDefaults(model);
+}
+
 ConfigurationFile::ConfigurationFile(CompositionModel& model, Shell& shell, ProgramFile& file, std::string path)
     : model_(model), shell_(shell), file_(file), path_(std::move(path)) {}
 

@@ -46,6 +46,12 @@ struct ConfigurationContent {
 };
 ConfigurationContent readConfigurationFile(ProgramFile& file, const std::string& path);
 
+// The controller defaults a fresh configuration holds.
+void freshControllerDefaults(CompositionModel& model);
+// The defaults stored in the configuration file at path, read only; the
+// fresh ones when there is no complete file.
+void readControllerDefaults(CompositionModel& model, ProgramFile& file, const std::string& path);
+
 // The program's policy: the defaults replace a missing or short file at
 // start-up; a file gone (or cut) while the program runs is completed from the
 // values in memory, controllers unnamed; any other failure to read it is a

@@ -18,29 +18,31 @@ NotesFilter pitchClassFilter(std::initializer_list<int> pitchClasses) {
 
 std::string scaleFileName(const std::string& name) { return normaliseFileName(name) + ".SCA"; }
 
-void saveScale(const NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file) {
+FileResult saveScale(const NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file) {
   const std::string fileName = scaleFileName(name);
   const FilterBytes bytes = encodeFilter(filter);
   switch (saveFileSafely(fileName, bytes)) {
-    case SaveResult::Saved: break;
+    case SaveResult::Saved: return FileResult::Done;
     case SaveResult::NotCreated: reportFileError(shell, file, fileName); break;
     case SaveResult::NotWritten: reportDiskError(shell, file); break;
   }
+  return FileResult::Failed;
 }
 
-void loadScale(NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file) {
+FileResult loadScale(NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file) {
   const std::string fileName = scaleFileName(name);
   // The working folder's own scales come first; the common scales wait in
   // its "scales" folder, out of the way of the user's files.
   if (!file.open(fileName, ProgramFile::Mode::Read) &&
       !file.open(std::string(kCommonScalesFolder) + "/" + fileName, ProgramFile::Mode::Read)) {
     reportFileError(shell, file, fileName);
-    return;
+    return FileResult::Failed;
   }
   FilterBytes bytes = encodeFilter(filter);
   file.read(bytes.data(), bytes.size());
   file.close();
   filter = decodeFilter(bytes);
+  return FileResult::Done;
 }
 
 }  // namespace sonavine

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "files/file_result.h"
+
 namespace sonavine {
 
 struct NotesFilter;
@@ -22,7 +24,7 @@ std::string scaleFileName(const std::string& name);
 // Writes the 128 bytes through the safe save; "File error " with the file
 // name as caption when the file cannot be created, "Disk or file error " when
 // the bytes do not all reach it. A failed save leaves the previous file.
-void saveScale(const NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file);
+FileResult saveScale(const NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file);
 
 // The folder beside the compositions that holds the common scales.
 inline constexpr const char* kCommonScalesFolder = "scales";
@@ -31,6 +33,6 @@ inline constexpr const char* kCommonScalesFolder = "scales";
 // A name missing from the current directory is looked for in
 // kCommonScalesFolder. "File error " with the file name as caption when
 // neither opens.
-void loadScale(NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file);
+FileResult loadScale(NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file);
 
 }  // namespace sonavine

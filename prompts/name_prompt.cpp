@@ -5,6 +5,7 @@
 #include <string>
 
 #include <QLineEdit>
+#include <QValidator>
 
 #include "engine/code_page_1252.h"
 #include "platform/qt/dialog_frame.h"
@@ -13,12 +14,40 @@
 #include "resources/templates/fen_nom.h"
 
 namespace sonavine {
+namespace {
+
+// Leaves out, as they are typed or pasted, the characters code page 1252
+// cannot store, so the field shows what the name will be.
+class StorableText : public QValidator {
+ public:
+  using QValidator::QValidator;
+
+  State validate(QString& input, int& pos) const override {
+    QString kept;
+    kept.reserve(input.size());
+    int keptBeforePos = 0;
+    for (int i = 0; i < input.size(); ++i) {
+      if (!inCodePage1252(input[i].unicode())) continue;  // a surrogate half is never stored
+      kept += input[i];
+      if (i < pos) ++keptBeforePos;
+    }
+    if (kept.size() != input.size()) {
+      input = kept;
+      pos = keptBeforePos;
+    }
+    return Acceptable;
+  }
+};
+
+}  // namespace
 
 TQuesnom::TQuesnom(DialogHost& h, char* buffer, const char* caption, int maxLen)
     : TemplateDialog(h, templates::kFenNom), buffer_(buffer), caption_(QString::fromUtf8(caption)), maxLen_(maxLen) {
   // Names travel in the program's files as one code page 1252 byte per
   // character, and every such character is one UTF-16 unit.
-  static_cast<QLineEdit*>(control(102))->setMaxLength(maxLen);
+  auto* field = static_cast<QLineEdit*>(control(102));
+  field->setMaxLength(maxLen);
+  field->setValidator(new StorableText(field));
 }
 
 void TQuesnom::SetupWindow() {

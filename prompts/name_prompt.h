@@ -24,9 +24,9 @@ class TQuesnom : public TemplateDialog {
 };
 
 // Shows the buffer's text (code page 1252, as names are stored) for
-// editing. True on OK: the buffer then holds the entered text, at most maxLen
-// characters, each the code page lacks as '?'. False on Cancel, the buffer
-// unchanged.
+// editing; the field takes only characters the code page has. True on OK:
+// the buffer then holds the entered text, at most maxLen characters. False
+// on Cancel, the buffer unchanged.
 bool QuesNom(DialogHost& host, char* buffer, const char* caption, int maxLen);
 
 }  // namespace sonavine

@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     if (entry.path().extension() == ".SCA") std::filesystem::remove(entry.path(), error);
   StderrShell shell(std::cerr);
   ProgramFile file;
-  for (const Scale& scale : kScales) saveScale(pitchClassFilter(scale.steps), scale.name, shell, file);
-  return shell.messagesShown() == 0 ? 0 : 1;
+  bool saved = true;
+  for (const Scale& scale : kScales)
+    saved = saveScale(pitchClassFilter(scale.steps), scale.name, shell, file) == FileResult::Done && saved;
+  return saved ? 0 : 1;
 }

@@ -98,7 +98,8 @@ class ArrangementServices : public MainServices {
   bool outputPresent() override { return false; }
   void openRememberedOutput() override {}
   void sendControllerDefaults() override {}
-  void loadComposition(const std::string& path) override;
+  FileResult loadComposition(const std::string& path) override;
+  FileResult saveComposition(const std::string& path) override;
   void selectInternalOutput() override {}
   void selectMidiPort() override {}
   void testControls() override {}
@@ -200,15 +201,18 @@ inline PlaySamples watchPlay(Arrangement& a, const std::function<void()>& start)
 }
 
 inline QWidget* ArrangementServices::createWindows(TMain& main) {
-  a_.windows = std::make_unique<CompositionWindows>(a_.host, a_.model, a_.parts, main);
+  a_.windows = std::make_unique<CompositionWindows>(a_.host, a_.model, a_.parts, main, *this);
   a_.placing().openLoopEditor = [this](QWidget* parent) { EditLoop(a_.loopEditing, parent); };
   return a_.toolbar().control(kIdMenu);
 }
 inline void ArrangementServices::readConfiguration() {
   if (a_.configuration == Configuration::Read) a_.config.readConfiguration();
 }
-inline void ArrangementServices::loadComposition(const std::string& path) {
-  sonavine::loadComposition(a_.model, path, a_.configuration == Configuration::Read ? &a_.config : nullptr);
+inline FileResult ArrangementServices::loadComposition(const std::string& path) {
+  return sonavine::loadComposition(a_.model, path, a_.configuration == Configuration::Read ? &a_.config : nullptr);
+}
+inline FileResult ArrangementServices::saveComposition(const std::string& path) {
+  return sonavine::saveComposition(a_.model, path, a_.configuration == Configuration::Read ? &a_.config : nullptr);
 }
 inline void ArrangementServices::refreshComposition() { a_.compo().refreshComposition(); }
 inline void ArrangementServices::drawTrack(int track) { a_.compo().drawTrack(track); }

@@ -150,7 +150,8 @@ TEST(CompositionPlay, RecordedPlayIsNamedWrittenAndProposedAgain) {
     const char* proposed;
     const char* written;  // null: no file
   } cases[] = {{"song", "", "SONG.MID"}, {nullptr, "SONG", nullptr}, {"a-b", "SONG", "A_B.MID"},
-               {"", "A", nullptr}};  // the proposal stops at the first character not 0-9 or A-Z
+               {"", "A", nullptr},  // the proposal stops at the first character not 0-9 or A-Z
+               {"À€", "A", "__.MID"}, {"À", "", "_.MID"}};  // one character, one "_"
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed ? c.typed : "cancel");
     for (const auto& entry : std::filesystem::directory_iterator("."))
@@ -161,7 +162,8 @@ TEST(CompositionPlay, RecordedPlayIsNamedWrittenAndProposedAgain) {
       proposed = field->text();
       caption = d.windowTitle();
       if (!c.typed) return d.EvCommand(kIdCancel, 0);
-      field->setText(c.typed);
+      field->clear();
+      testing::typeText(field, QString::fromUtf8(c.typed));
       d.EvCommand(kIdOk, 0);
     });
     a.compo().EvCommand(kIdPlay, 0);
@@ -217,7 +219,8 @@ TEST(CompositionPlay, ATrackLightAsksForTheTracksDynamic) {
       auto* field = static_cast<QLineEdit*>(d.control(102));
       proposed = field->text();
       if (!c.typed) return d.EvCommand(kIdCancel, 0);
-      field->setText(c.typed);
+      field->clear();
+      testing::typeText(field, QString::fromUtf8(c.typed));
       d.EvCommand(kIdOk, 0);
     });
     const int16_t before = a.model.playStates[3].velocity;

@@ -86,6 +86,37 @@ TEST(Toolbar, SaveAndLoadGoThroughTheFileNameRule) {
   EXPECT_EQ(a.events(3).size(), 1u);
 }
 
+// A save under a new name makes it the composition's, as a load does: the
+// caption, the path and the configuration name it, and the next start opens
+// it. A save that fails changes none of them.
+TEST(Toolbar, SavingUnderANewNameMakesItTheCompositionOfTheNextStart) {
+  {
+    testing::Arrangement a(testing::Configuration::Read);
+    ASSERT_STREQ(a.model.compositionPath, "CPPP1.SON");
+    a.storeLoop(2, "Saved");
+    a.event(3, 2, 100);
+    std::string answer;
+    a.toolbar().askFileName = [&answer](bool) { return answer; };
+    for (const char* refused : {"MY SONG.SON", "NODIR/NEW.SON"}) {
+      answer = refused;
+      a.toolbar().EvCommand(kIdSave, 0);
+      EXPECT_STREQ(a.model.compositionPath, "CPPP1.SON") << refused;
+      EXPECT_EQ(a.frame.windowTitle(), "Sonavine : CPPP1.SON") << refused;
+    }
+    a.shell.clear();
+    answer = "new.son";
+    a.toolbar().EvCommand(kIdSave, 0);
+    EXPECT_TRUE(a.shell.messages.empty());
+    EXPECT_STREQ(a.model.compositionPath, "new.son");
+    EXPECT_EQ(a.frame.windowTitle(), "Sonavine : new.son");
+  }
+  testing::Arrangement again(testing::Configuration::Read);
+  EXPECT_TRUE(again.startMessages.empty());
+  EXPECT_STREQ(again.model.compositionPath, "new.son");
+  EXPECT_EQ(again.frame.windowTitle(), "Sonavine : new.son");
+  EXPECT_EQ(again.events(3), (std::vector<TrackEvent>{{2, tenthsToTime(100)}}));
+}
+
 TEST(Toolbar, LoadAndSaveAskInTheHouseFileDialogInTheCurrentDirectory) {
   QDir().mkdir("SUB");
   QFile("SUB/B.SON").open(QIODevice::WriteOnly);

@@ -51,9 +51,14 @@ class ScriptedServices : public MainServices {
   bool outputPresent() override { return present; }
   void openRememberedOutput() override { steps.push_back("openRememberedOutput"); }
   void sendControllerDefaults() override { steps.push_back("sendControllerDefaults"); }
-  void loadComposition(const std::string& path) override {
+  FileResult loadComposition(const std::string& path) override {
     // initComposition has emptied the loops memory by now.
     steps.push_back("load " + path + (model_.slots[3].loop ? " before init" : ""));
+    return FileResult::Done;
+  }
+  FileResult saveComposition(const std::string& path) override {
+    steps.push_back("save " + path);
+    return FileResult::Done;
   }
   void selectInternalOutput() override { steps.push_back("selectInternalOutput"); }
   void selectMidiPort() override { steps.push_back("selectMidiPort"); }

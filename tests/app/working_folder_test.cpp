@@ -83,25 +83,6 @@ TEST_F(WorkingFolder, WithoutTheInstalledDataTheFolderStartsEmpty) {
   EXPECT_TRUE(filesBelow(folder).isEmpty());
 }
 
-TEST(WorkingFolderOption, OnlyTheDesktopOptionAsksForIt) {
-  struct Case {
-    std::vector<const char*> words;
-    bool desktop;
-  };
-  const Case cases[] = {
-      {{"quivelda"}, false},
-      {{"quivelda", "--desktop"}, true},
-      {{"quivelda", "-style", "fusion", "--desktop"}, true},
-      {{"quivelda", "--desktop=1"}, false},
-      {{"quivelda", "desktop"}, false},
-  };
-  for (const Case& c : cases) {
-    std::vector<char*> argv;
-    for (const char* w : c.words) argv.push_back(const_cast<char*>(w));
-    EXPECT_EQ(startedFromDesktop(int(argv.size()), argv.data()), c.desktop) << c.words.back();
-  }
-}
-
 // The scales are what their names say, on C, over the whole keyboard, and
 // load by a name the scale prompt takes from the "scales" folder.
 TEST(CommonScales, EachFileHoldsItsNotesOnEveryOctave) {

@@ -10,7 +10,6 @@
 
 #include "files/composition_file.h"
 #include "files/configuration_file.h"
-#include "cli/performance.h"
 #include "tests/support/jack_dummy_server.h"
 #include "tests/support/jack_midi_dump.h"
 #include "tests/support/playback_rig.h"

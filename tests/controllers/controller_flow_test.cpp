@@ -49,7 +49,8 @@ class ProgramRun : public MainServices {
   bool outputPresent() override { return output.midiPortPresent || output.synthPresent; }
   void openRememberedOutput() override { output.openRememberedOutput(); }
   void sendControllerDefaults() override { output.sendControllerDefaults(kNow, Recorded::Yes); }
-  void loadComposition(const std::string&) override {}
+  FileResult loadComposition(const std::string&) override { return FileResult::Failed; }
+  FileResult saveComposition(const std::string&) override { return FileResult::Failed; }
   void selectInternalOutput() override { output.selectInternalOutput(); }
   void selectMidiPort() override { output.selectMidiPort(); }
   void testControls() override { TestTheControls(host, model, output, file, config.path()); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace sonavine {
@@ -50,6 +51,16 @@ TEST(CodePage1252Test, WhatThePageLacksBecomesAQuestionMark) {
       {"\xFF", "?"},
   };
   for (const auto& c : cases) EXPECT_EQ(utf8ToCp1252(c.utf8), c.bytes) << c.utf8;
+}
+
+// What the page can store: exactly the 256 characters its bytes stand for.
+TEST(CodePage1252Test, StoresTheCharactersOfItsBytesAndNoOther) {
+  int storable = 0;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) storable += inCodePage1252(c) ? 1 : 0;
+  EXPECT_EQ(storable, 256);
+  for (char32_t c : {U'€', U'Ÿ', U'é', U'\u0081', U'\0', U'?', U'\u00FF'}) EXPECT_TRUE(inCodePage1252(c)) << uint32_t(c);
+  for (char32_t c : {U'\u0080', U'Ł', U'ź', U'\u0100', U'日', U'\U0001F3B5', char32_t{0xD800}})
+    EXPECT_FALSE(inCodePage1252(c)) << uint32_t(c);
 }
 
 }  // namespace

@@ -389,6 +389,48 @@ TEST_F(CompositionFileTest, RejectedNamesTouchNoFile) {
   EXPECT_TRUE(std::find(shell.log.begin(), shell.log.end(), "wait") == shell.log.end());
 }
 
+// Every outcome a caller can meet, and what each leaves of the composition's
+// path: only what succeeds becomes the composition's, in memory and in the
+// configuration; a load that stopped names the new file in memory only.
+TEST_F(CompositionFileTest, LoadAndSaveSayWhatHappened) {
+  fs::create_directory("DIR.SON");
+  writeFileBytes("ODD.SON", Bytes(10, 'x'));
+  SonFile cut;
+  cut.signature().text("@1", 3);
+  cut.writeTo("CUT.SON");
+  model.workingLoops[0] = namedLoop("x");
+  model.storeLoop(0, 0);
+  saveComposition(model, "WHOLE.SON", nullptr);
+  const struct {
+    bool save;
+    const char* path;
+    FileResult result;
+    const char* inMemory;
+    const char* configured;
+  } cases[] = {
+      {true, "bad name.son", FileResult::Failed, "OLD.SON", "CPPP1.SON"},
+      {true, "NODIR/NEW.SON", FileResult::Failed, "OLD.SON", "CPPP1.SON"},
+      {true, "DIR.SON", FileResult::Failed, "OLD.SON", "CPPP1.SON"},
+      {true, "new.son", FileResult::Done, "new.son", "new.son"},
+      {false, "bad name.son", FileResult::Failed, "OLD.SON", "CPPP1.SON"},
+      {false, "NOWHERE.SON", FileResult::Failed, "OLD.SON", "CPPP1.SON"},
+      {false, "ODD.SON", FileResult::Failed, "OLD.SON", "CPPP1.SON"},
+      {false, "CUT.SON", FileResult::Stopped, "CUT.SON", "CPPP1.SON"},
+      {false, "WHOLE.SON", FileResult::Done, "WHOLE.SON", "WHOLE.SON"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.save ? "save " : "load ") + c.path);
+    std::strcpy(model.compositionPath, "OLD.SON");
+    config.configWrite(kPathOffset, "CPPP1.SON", 10);
+    const FileResult result = c.save ? saveComposition(model, c.path, &config) : loadComposition(model, c.path, &config);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(shell.messages.empty(), c.result == FileResult::Done);
+    EXPECT_STREQ(model.compositionPath, c.inMemory);
+    EXPECT_EQ(configuredPath(), c.configured);
+    shell.clear();
+  }
+}
+
 TEST_F(CompositionFileTest, ShortReadKeepsWhatArrived) {
   fillWithOldComposition();
   std::strcpy(model.compositionPath, "OLD.SON");

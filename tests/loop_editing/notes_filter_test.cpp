@@ -1,4 +1,5 @@
 #include <cstring>
+#include <filesystem>
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -155,23 +156,31 @@ TEST_F(NotesFilterDialog, SaveScaleWritesTheFileAndKeepsTheEdits) {
 }
 
 // The name typed becomes the file's: upper case, anything but a letter or a
-// digit an underscore, at most the prompt's 8 characters.
+// digit an underscore, one for each character, at most the prompt's 8
+// characters.
 TEST_F(NotesFilterDialog, SaveScaleNamesTheFileFromWhatWasTyped) {
   const struct {
     const char* typed;
     const char* file;
-  } cases[] = {{"c major!", "C_MAJOR_.SCA"}, {"123456789", "12345678.SCA"}, {" -+.", "____.SCA"}};
+  } cases[] = {{"c major!", "C_MAJOR_.SCA"}, {"123456789", "12345678.SCA"}, {" -+.", "____.SCA"},
+               {"éß€x", "___X.SCA"},  {"À€", "__.SCA"},          {"À", "_.SCA"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      if (entry.path().extension() == ".SCA") std::filesystem::remove(entry.path());
     auto editor = openEditor();
     filterFromEditor(*editor, [&c](TemplateDialog& d) {
       whenDialogOpens([&c](TemplateDialog& prompt) {
-        QTest::keyClicks(prompt.control(102), c.typed);
+        testing::typeText(prompt.control(102), QString::fromUtf8(c.typed));
         prompt.EvCommand(kIdOk, 0);
       });
       d.EvCommand(229, 0);
     });
     EXPECT_EQ(testing::readFileBytes(c.file).size(), 128u);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      if (entry.path().extension() == ".SCA") ++files;
+    EXPECT_EQ(files, 1);
     EXPECT_TRUE(rig.shell.messages.empty());
   }
 }

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include <QKeyEvent>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 namespace sonavine {
 namespace {
 
+using testing::typeText;
 using testing::whenDialogOpens;
 
 struct NameLayoutCase {
@@ -67,46 +68,60 @@ TEST_F(NamePrompt, OpensWhereTheLayoutSaysWithTheBufferText) {
   EXPECT_EQ(static_cast<QLineEdit*>(dialog.control(102))->text(), "Loop");
 }
 
-// Types text as a keyboard layout would deliver it, any character at all
-// (QTest only knows the keys of an ASCII keyboard).
-void typeText(QWidget* widget, const QString& text) {
-  for (const QChar ch : text) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(widget, &release);
-  }
-}
-
-// Names are stored in code page 1252: what the page has survives both ways.
+// Names are stored in code page 1252: what the page has survives both ways,
+// and the field takes nothing else, so what it shows is what is kept.
 TEST_F(NamePrompt, TextsTravelInCodePage1252) {
   const struct {
     const char* stored;   // the buffer on entry
     const char* shown;    // what the field shows
     const char* typed;    // what the user then types instead
+    const char* seen;     // what the field then shows
     const char* result;   // the buffer after OK
   } cases[] = {
-      {"\x80uro", "€uro", "Prix 5€", "Prix 5\x80"},
-      {"No\xEBl", "Noël", "Œuvre™", "\x8Cuvre\x99"},
-      {"", "", "Łódź", "?\xF3" "d?"},  // what the page lacks becomes '?'
-      {"", "", "€€€€€€€€€", "\x80\x80\x80\x80\x80\x80\x80\x80"},  // maxLen counts characters
+      {"\x80uro", "€uro", "Prix 5€", "Prix 5€", "Prix 5\x80"},
+      {"No\xEBl", "Noël", "Œuvre™", "Œuvre™", "\x8Cuvre\x99"},
+      {"", "", "Łódź", "ód", "\xF3" "d"},  // what the page lacks is not taken
+      {"", "", "a\xF0\x9F\x8E\xB5" "b日", "ab", "ab"},  // nor half of a character outside the basic plane
+      {"", "", "€€€€€€€€€", "€€€€€€€€", "\x80\x80\x80\x80\x80\x80\x80\x80"},  // maxLen counts characters
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.shown);
+    SCOPED_TRACE(c.typed);
     char buffer[9] = {};
     std::strncpy(buffer, c.stored, 8);
-    QString shown;
-    whenDialogOpens([&shown, &c](TemplateDialog& d) {
+    QString shown, seen;
+    whenDialogOpens([&shown, &seen, &c](TemplateDialog& d) {
       auto* field = static_cast<QLineEdit*>(d.control(102));
       shown = field->text();
       field->clear();
       typeText(field, QString::fromUtf8(c.typed));
+      seen = field->text();
       d.EvCommand(kIdOk, 0);
     });
     EXPECT_TRUE(QuesNom(host, buffer, "Name of the loop", 8));
-    EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+    EXPECT_EQ(shown.toStdString(), c.shown);
+    EXPECT_EQ(seen.toStdString(), c.seen);
     EXPECT_STREQ(buffer, c.result);
   }
+}
+
+// A paste keeps what can be stored, in place, and the cursor after it.
+TEST_F(NamePrompt, APasteKeepsOnlyWhatCanBeStored) {
+  char buffer[20] = "Volume";
+  QString seen;
+  int cursor = -1;
+  whenDialogOpens([&seen, &cursor](TemplateDialog& d) {
+    auto* field = static_cast<QLineEdit*>(d.control(102));
+    field->setCursorPosition(3);
+    QApplication::clipboard()->setText(QString::fromUtf8("Łódź 2"));
+    field->paste();
+    seen = field->text();
+    cursor = field->cursorPosition();
+    d.EvCommand(kIdOk, 0);
+  });
+  EXPECT_TRUE(QuesNom(host, buffer, "Name ? (no name = delete)", 19));
+  EXPECT_EQ(seen.toStdString(), "Volód 2ume");
+  EXPECT_EQ(cursor, 7);
+  EXPECT_STREQ(buffer, "Vol\xF3" "d 2ume");
 }
 
 TEST_F(NamePrompt, OkReturnsTheTypedTextCutToMaxLen) {

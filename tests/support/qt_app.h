@@ -2,6 +2,8 @@
 // Helpers of the GUI tests; their QApplication comes from qt_test_main.cpp.
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QString>
 #include <QTimer>
 
 #include "platform/qt/template_dialog.h"
@@ -24,6 +26,17 @@ void whenDialogOpens(Act act) {
     act(*dialog);
   });
   poll->start();
+}
+
+// Types text as a keyboard layout would deliver it, any character at all
+// (QTest only knows the keys of an ASCII keyboard).
+inline void typeText(QWidget* widget, const QString& text) {
+  for (const QChar ch : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(widget, &release);
+  }
 }
 
 }  // namespace sonavine::testing

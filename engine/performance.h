@@ -1,12 +1,12 @@
 #pragma once
 // A performance of the loaded composition as a fresh program start plays it:
 // the recorder, the output, the random sequence at state 1 and the engine,
-// wired to the session's model. One per command run; owns all four.
+// wired to the caller's model, shell and file. One per play; owns all four.
 
 #include <cstdint>
-#include <string>
+#include <memory>
+#include <vector>
 
-#include "cli/session.h"
 #include "engine/midi_device.h"
 #include "engine/midi_output.h"
 #include "engine/playback_engine.h"
@@ -16,7 +16,7 @@
 namespace sonavine {
 
 struct Performance {
-  Performance(CliSession& session, OutputList& outputs);
+  Performance(CompositionModel& model, Shell& shell, ProgramFile& file, OutputList& outputs);
 
   // Places the play cursor on the pixel of the time, as dragging the cursor
   // marker there does; the play starts from that pixel's time.
@@ -30,16 +30,6 @@ struct Performance {
   RandomGenerator random;
   PlaybackEngine engine;
 };
-
-// "H:M:S:T" into tenths; false when it is not a time (minutes and seconds
-// 0..59, tenths 0..9, hours 0..127).
-bool parsePlayTime(const std::string& text, int32_t& tenths);
-
-// The controller defaults a fresh configuration holds.
-void freshControllerDefaults(CompositionModel& model);
-// The defaults stored in the configuration file at path, read only; the
-// fresh ones when there is no complete file.
-void readControllerDefaults(CompositionModel& model, ProgramFile& file, const std::string& path);
 
 // An output list with no device: nothing sounds, everything is recorded.
 class SilentOutputs : public OutputList {

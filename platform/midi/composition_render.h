@@ -1,0 +1,60 @@
+#pragma once
+// The whole composition rendered on the virtual clock from a fresh program
+// start (random state 1, the controller defaults of a fresh configuration),
+// recorded into a MIDI file as the composition window records it and, when
+// asked, played through the internal synthesiser into a WAV file. The one
+// render of the command-line tool and of the window's sound export; it may
+// run on a worker thread as long as nothing else touches the model, shell
+// and file it is given. Borrows them; owns the renderer it makes.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace sonavine {
+
+class CompositionModel;
+class ProgramFile;
+class Shell;
+
+struct RenderRequest {
+  // Where the play starts, in tenths (the play cursor goes to its pixel).
+  int32_t from = 0;
+  // Either may be empty: that file is not written (a render with neither
+  // plays nothing).
+  std::string midiFile;
+  std::string wavFile;
+  // The soundfont of the WAV's synthesiser.
+  std::string soundfont;
+  // Threads for the synthesiser's voices; 0 lets the renderer choose.
+  int threads = 0;
+};
+
+struct RenderProgress {
+  int32_t doneTenths = 0;
+  int32_t totalTenths = 0;
+  // The last call: the end of the composition, or where the render stopped.
+  bool finished = false;
+};
+
+enum class RenderOutcome {
+  Rendered,
+  // Stopped on request: nothing was written, earlier files are as they were.
+  Cancelled,
+  SoundfontNotLoaded,
+  MidiNotWritten,
+  WavNotWritten,
+  // Written whole up to the WAV format's limit, where the render stopped.
+  WavAtLimit,
+};
+
+// progress is called every virtual second or so on the rendering thread;
+// cancel, when given, is read as often, until the play has ended (what is
+// left then is the short ring-out and the writing).
+RenderOutcome renderComposition(CompositionModel& model, Shell& shell, ProgramFile& file,
+                                const RenderRequest& request,
+                                const std::function<void(const RenderProgress&)>& progress = {},
+                                const std::atomic<bool>* cancel = nullptr);
+
+}  // namespace sonavine
