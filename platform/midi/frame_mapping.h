@@ -51,12 +51,6 @@ class FrameMapping {
     anchored_ = true;
   }
   bool anchored() const { return anchored_; }
-  // A moment told to stand for a frame: from there on intervals are exact.
-  void anchorAt(uint32_t frame, MidiMoment moment) {
-    anchorFrame_ = frame;
-    anchorNs_ = moment;
-    anchored_ = true;
-  }
 
   uint32_t frameOf(MidiMoment moment) const {
     const int64_t p = (moment - anchorNs_) * int64_t(rate_);

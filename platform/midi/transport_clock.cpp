@@ -25,7 +25,11 @@ TransportClock::TransportClock(JackTransport& transport, JackTransport::Request 
   transport_.take(request_.serial);
 }
 
-TransportClock::~TransportClock() { transport_.ready(request_.serial); }
+TransportClock::~TransportClock() {
+  transport_.ready(request_.serial);
+  // The tear-down's messages went at the last tick's moment, before now.
+  if (port_) port_->endLanding(monotonicNow());
+}
 
 void TransportClock::start() {
   rolled_ = false;
