@@ -112,7 +112,7 @@ JackTransport::Roll JackTransport::roll() const {
   for (;;) {
     const uint64_t seq = rollSeq_.load(std::memory_order_acquire);
     Roll r{rollSerial_.load(std::memory_order_relaxed), rollFrame_.load(std::memory_order_relaxed),
-           rollPosition_.load(std::memory_order_relaxed), rollMoment_.load(std::memory_order_relaxed)};
+           rollPosition_.load(std::memory_order_relaxed), rollMoment_.load(std::memory_order_relaxed), seq};
     std::atomic_thread_fence(std::memory_order_acquire);
     if (!(seq & 1) && seq == rollSeq_.load(std::memory_order_relaxed)) return r;
   }

@@ -33,6 +33,7 @@ class JackTransport {
     uint32_t frame = 0;
     uint32_t position = 0;
     MidiMoment moment = 0;
+    uint64_t version = 0;  // told again (corrected) when it changes
   };
 
   // nullptr when no server runs (it never starts one).

@@ -51,6 +51,10 @@ void TransportClock::start() {
     return;
   }
   rolled_ = true;
+  standOn(roll);
+}
+
+void TransportClock::standOn(const JackTransport::Roll& roll) {
   // Tick 0 is the server frame where the transport passes the start's time;
   // the port adds its latency, so the tick is sent that much before.
   const uint32_t rate = transport_.sampleRate();
@@ -59,6 +63,7 @@ void TransportClock::start() {
   const MidiMoment origin = roll.moment + ahead * 1'000'000'000 / rate;
   if (port_) port_->landAt(origin, landing);
   startAt(origin);
+  rollVersion_ = roll.version;
 }
 
 int64_t TransportClock::waitFor(int64_t due) {
@@ -70,7 +75,13 @@ int64_t TransportClock::waitFor(int64_t due) {
 TransportCue TransportClock::cue() {
   if (transport_.lost() || gaveUp_ || transport_.stops() != stops_) return {TransportCue::Kind::Stop};
   const JackTransport::Request latest = transport_.request();
-  if (latest.serial == request_.serial) return {};
+  if (latest.serial == request_.serial) {
+    // Another slow client held the roll longer than told: the ticks to come
+    // wait for it, those sent already came early.
+    const JackTransport::Roll roll = transport_.roll();
+    if (rolled_ && roll.serial == request_.serial && roll.version != rollVersion_) standOn(roll);
+    return {};
+  }
   request_ = latest;
   transport_.take(request_.serial);
   tenths_ = transport_.tenthsAtOrAfter(request_.frame);

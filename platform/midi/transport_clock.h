@@ -36,11 +36,15 @@ class TransportClock : public LiveClock {
   TransportCue cue() override;
 
  private:
+  // Tick 0 on the roll's frame for the start's time.
+  void standOn(const JackTransport::Roll& roll);
+
   JackTransport& transport_;
   JackPortDevice* port_;
   JackTransport::Request request_;
   int32_t tenths_;
   uint64_t stops_;
+  uint64_t rollVersion_ = 0;
   bool rolled_ = false;
   bool gaveUp_ = false;
 };
