@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include <QItemSelectionModel>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 
 #include "app/placing.h"
 #include "app/composition_window.h"
@@ -18,12 +20,28 @@ namespace {
 
 constexpr int kLbnDblClk = 2;
 
+// The list's current row is only where the keyboard starts from (Qt makes
+// the first row current when the list takes the focus): a row is drawn as
+// chosen only when it is selected.
+class SelectedRowsDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!(option->state & QStyle::State_Selected)) option->state &= ~QStyle::State_HasFocus;
+  }
+};
+
 }  // namespace
 
 TGestion::TGestion(DialogHost& host, CompositionModel& model, TCompo& compo, Placing& placing)
     : TemplateDialog(host, templates::kFenGestion), model_(model), compo_(compo), placing_(placing) {
-  if (QListWidget* l = list())
+  if (QListWidget* l = list()) {
+    l->setItemDelegate(new SelectedRowsDelegate(l));
     connect(l, &QListWidget::itemDoubleClicked, this, [this] { EvCommand(kIdLoopList, kLbnDblClk); });
+  }
 }
 
 int TGestion::run(DialogHost& host, CompositionModel& model, TCompo& compo, Placing& placing) {
@@ -92,6 +110,8 @@ void TGestion::deleteLoop() {
   if (answer != MessageAnswer::Yes) return;
   WaitCursor busy(host.shell);
   delete list()->takeItem(list()->currentRow());
+  // Qt would choose the next loop; the next delete must aim at one the user chose.
+  list()->selectionModel()->clear();
   model_.slots[slot] = {};
   bool removed = false;
   for (int t = 0; t < kTracks; ++t) {

@@ -8,6 +8,7 @@
 #include "app/program_icon.h"
 #include "app/program_options.h"
 #include "app/working_folder.h"
+#include "engine/safe_write.h"
 #include "engine/shell.h"
 #include "platform/qt/qt_shell.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     std::cout << sonavine::programVersion();
     return 0;
   }
+  sonavine::letOversizedWritesFail();
   QApplication application(argc, argv);  // takes the window system's options out of argv
   const sonavine::ProgramOptions options = sonavine::readProgramOptions(argc, argv);
   if (options.request == sonavine::ProgramRequest::Unknown) {

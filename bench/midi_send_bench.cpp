@@ -1,5 +1,5 @@
 // Cost of one send through each MIDI device, and the arrival jitter of
-// messages sent at exact intervals as jack_midi_dump sees them. Prints
+// messages sent at exact intervals as the tests' MIDI receiver hears them. Prints
 // figures; asserts nothing. Starts its own JACK dummy server.
 
 #include <chrono>
@@ -13,7 +13,7 @@
 #include "platform/midi/jack_port_device.h"
 #include "platform/midi/monotonic_clock.h"
 #include "tests/support/jack_dummy_server.h"
-#include "tests/support/jack_midi_dump.h"
+#include "tests/support/midi_receiver.h"
 
 using namespace sonavine;
 using namespace std::chrono_literals;
@@ -58,7 +58,7 @@ void measureJackSendCost(JackPortDevice& device) {
               perMessage);
 }
 
-void measureJitter(JackPortDevice& device, const std::string& dumpPath) {
+void measureJitter(JackPortDevice& device, sonavine::testing::MidiReceiver& receiver) {
   constexpr int kCount = 100;
   constexpr MidiMoment kSpacing = 20'000'000;
   const MidiMoment first = monotonicNow() + 30'000'000;
@@ -72,14 +72,13 @@ void measureJitter(JackPortDevice& device, const std::string& dumpPath) {
   }
   std::this_thread::sleep_for(200ms);
   std::vector<long long> frames;
-  for (const testing::DumpedEvent& e : testing::parseJackMidiDump(testing::readFileText(dumpPath)))
-    frames.push_back(e.frame);
+  for (const sonavine::testing::ReceivedEvent& e : receiver.events()) frames.push_back(e.frame);
   const long long expected = kSpacing * device.sampleRate() / 1000000000;
   long long worst = 0;
   for (size_t i = 1; i < frames.size(); ++i) worst = std::max(worst, std::llabs(frames[i] - frames[i - 1] - expected));
-  std::printf("JACK arrival jitter at jack_midi_dump: %zu of %d messages, %lld frames apart expected, "
+  std::printf("JACK arrival jitter at the receiver: %zu of %d messages (%llu lost), %lld frames apart expected, "
               "worst deviation %lld frames (%.3f ms); sender woke up to %.3f ms late\n",
-              frames.size(), kCount, expected, worst, double(worst) * 1000.0 / device.sampleRate(),
+              frames.size(), kCount, static_cast<unsigned long long>(receiver.lost()), expected, worst, double(worst) * 1000.0 / device.sampleRate(),
               double(worstWake) / 1e6);
 }
 
@@ -91,7 +90,7 @@ int main() {
     if (auto renderer = FluidSynthRenderer::create(soundfont)) measureSends("FluidSynth renderer (no audio)", *renderer, 100000, false);
   }
 
-  testing::JackDummyServer server("bench");
+  sonavine::testing::JackDummyServer server("bench");
   if (!server.running()) {
     std::printf("no JACK server could be started: JACK figures skipped\n");
     return 0;
@@ -100,21 +99,14 @@ int main() {
     if (auto synth = FluidSynthDevice::open(soundfont, {"jack"})) measureSends("FluidSynth device (jack driver)", *synth, 100000, false);
   }
 
-  const std::string dumpPath = server.name() + ".dump";
-  testing::ChildProcess dump;
-  dump.start({"jack_midi_dump", "-a"}, dumpPath);
-  std::this_thread::sleep_for(500ms);
   auto device = JackPortDevice::open();
   if (!device) return 0;
   measureSends("JACK port (with drain pauses)", *device, 20000, true);
   measureJackSendCost(*device);
   std::this_thread::sleep_for(200ms);
-  // Jitter is measured on a clean dump: restart it, connected to us.
-  dump.stop();
-  dump.start({"jack_midi_dump", "-a"}, dumpPath);
-  std::this_thread::sleep_for(500ms);
-  testing::runToEnd({"jack_connect", device->portName(), "midi-monitor:input"});
+  sonavine::testing::MidiReceiver receiver;
+  sonavine::testing::runToEnd({"jack_connect", device->portName(), receiver.portName()});
   std::this_thread::sleep_for(100ms);
-  measureJitter(*device, dumpPath);
+  measureJitter(*device, receiver);
   return 0;
 }

@@ -23,7 +23,7 @@
 
 namespace sonavine {
 
-class Q_DECL_EXPORT ButtonPictures {
+class ButtonPictures {
  public:
   // Loads the pictures for controlId from picturesDirectory (and the
   // fallbacks), at 2x where devicePixelRatio is above 1.

@@ -13,6 +13,6 @@ namespace sonavine {
 // colour table or pixel rows that reach past size. The colour count is the
 // header's colours-used field when non-zero, else 2, 16 or 256 for 1, 4 or
 // 8 bits per pixel and none above; the bits follow the colour table.
-Q_DECL_EXPORT QImage imageFromDib(const unsigned char* data, std::size_t size);
+QImage imageFromDib(const unsigned char* data, std::size_t size);
 
 }  // namespace sonavine

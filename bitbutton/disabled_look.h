@@ -11,6 +11,6 @@ namespace sonavine {
 // one-pixel black and white checkerboard. A pattern of another device-pixel
 // ratio than the picture is first scaled to the picture's, so its squares
 // stay 1x pixels; the result keeps the picture's ratio.
-Q_DECL_EXPORT QImage greyedPicture(const QImage& picture, const QImage& pattern);
+QImage greyedPicture(const QImage& picture, const QImage& pattern);
 
 }  // namespace sonavine

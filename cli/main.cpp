@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "engine/safe_write.h"
 #include "engine/version.h"
 
 namespace {
@@ -51,6 +52,7 @@ bool asksForHelp(const std::string& word) { return word == "--help" || word == "
 }  // namespace
 
 int main(int argc, char** argv) {
+  sonavine::letOversizedWritesFail();
   const std::vector<std::string> words(argv + 1, argv + argc);
   if (words.empty()) {
     usage(std::cerr);

@@ -13,6 +13,8 @@
 #include "cli/play_time.h"
 #include "cli/progress_line.h"
 #include "cli/session.h"
+#include "engine/regular_file.h"
+#include "engine/safe_write.h"
 #include "platform/midi/composition_render.h"
 #include "platform/midi/fluidsynth_synth.h"
 
@@ -66,13 +68,15 @@ bool sameFile(const std::string& a, const std::string& b) {
 }
 
 // A target is replaced whole at the end of the render: it must be a regular
-// file (or none yet), and neither the composition nor the other target.
+// file its user may write (or none yet), and neither the composition nor
+// the other target.
 bool targetRefused(const std::string& target, const std::string& composition, const std::string& other,
                    std::ostream& err) {
-  struct stat st {};
   const char* why = nullptr;
-  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+  if (namesNoRegularFile(target))
     why = "is not a regular file";
+  else if (writeProtected(target))
+    why = "is write-protected";
   else if (sameFile(target, composition))
     why = "is the composition itself";
   else if (!other.empty() && sameFile(target, other))
@@ -97,6 +101,10 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
   request.midiFile = o.midiFile;
   request.wavFile = o.wavFile;
   if (!o.wavFile.empty()) request.soundfont = o.soundfont.empty() ? findSoundfont() : o.soundfont;
+  if (!request.soundfont.empty() && namesNoRegularFile(request.soundfont)) {
+    err << "quivelda-cli: the soundfont \"" << request.soundfont << "\" is not a regular file\n";
+    return 1;
+  }
   // The WAV takes its time (most of a minute for an hour of music): say how far it is.
   std::unique_ptr<ProgressLine> progress;
   std::function<void(const RenderProgress&)> showProgress;
@@ -114,6 +122,9 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
     case RenderOutcome::Rendered:
     case RenderOutcome::Cancelled:
       break;
+    case RenderOutcome::RenderedWithFault:
+      // The play told the user what went wrong; the exit code says it too.
+      return 1;
     case RenderOutcome::SoundfontNotLoaded:
       err << "quivelda-cli: cannot load the soundfont \"" << (request.soundfont.empty() ? "(none found)" : request.soundfont)
           << "\"\n";
@@ -128,8 +139,7 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
       err << "quivelda-cli: the WAV file \"" << o.wavFile << "\" stops at its limit of 1 GiB\n";
       return 1;
   }
-  // The play told the user what went wrong; the exit code says it too.
-  return performance.recorder.cutShort() || performance.output.wasLost() ? 1 : 0;
+  return 0;
 }
 
 }  // namespace sonavine

@@ -11,11 +11,13 @@ namespace sonavine {
 namespace {
 
 // Every catchable signal that asks a program to end: Ctrl-C, kill, the
-// terminal closing and Ctrl-backslash.
+// terminal closing, Ctrl-backslash and a reader gone from a pipe (blocked
+// anyway in the threads a library starts, so it would otherwise wait for
+// the play's end).
 sigset_t endingSignals() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&set, signal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) sigaddset(&set, signal);
   return set;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The command-line tool's PlaybackView: every ending signal (INT, TERM, HUP,
-// QUIT) stops the play the way a key release does; on a terminal, one line
+// QUIT, PIPE) stops the play the way a key release does; on a terminal, one line
 // shows the play position against the total time and the lit tracks.
 // While it exists they are blocked and only looked for when the engine polls,
 // so no signal handler (and no global flag) is needed. Create it before any thread starts,

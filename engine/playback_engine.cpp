@@ -393,8 +393,10 @@ bool PlaybackEngine::pass(PlaybackView& view, MidiMoment at) {
       if (model_.playPosition >= model_.totalTime) goOn = false;
       const int pixel = static_cast<int>(std::trunc(cursorPixel_));
       if (pixel != model_.cursorX) {
-        moveTimeLine(model_, pixel);  // the time follows the pixel, and may fall back a tenth
+        // The view erases the line where cursorX still is; then the time
+        // follows the pixel (and may fall back a tenth) for views that draw nothing.
         view.drawTimeLine(pixel);
+        moveTimeLine(model_, pixel);
       }
       processDueEvents(at);
     }

@@ -1,32 +1,19 @@
 #include "engine/program_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include "engine/regular_file.h"
 
 namespace sonavine {
 
 bool ProgramFile::open(const std::string& path, Mode mode) {
   close();
-  const int access = mode == Mode::Read ? O_RDONLY : mode == Mode::ReadWrite ? O_RDWR : O_RDWR | O_CREAT | O_TRUNC;
-  // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes.
-  const int fd = ::open(path.c_str(), access | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  // A file the program reads is a regular file: a FIFO would block the first
-  // read, a directory or a device reads as nonsense. What Create makes is
+  // A file the program reads is a regular file; what Create makes is
   // checked by whoever writes it.
-  struct stat st {};
-  if (mode != Mode::Create && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-    const int why = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    errno = why;
-    return false;
-  }
-  // Back to ordinary blocking reads and writes for the buffered stream.
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  const int fd = mode == Mode::Create ? ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                                      : openRegularFile(path, mode == Mode::Read ? O_RDONLY : O_RDWR);
+  if (fd < 0) return false;
   handle_ = ::fdopen(fd, mode == Mode::Read ? "rb" : "r+b");
   if (!handle_) ::close(fd);
   return handle_ != nullptr;

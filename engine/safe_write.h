@@ -3,7 +3,10 @@
 // as it was: the bytes go to a fresh temporary beside the target, which is
 // renamed over the target only once it is on the disk. Every file the
 // program saves goes through here. Each SafeFile owns its temporary until
-// commit; one that is not committed removes it when it goes.
+// commit; one that is not committed removes it when it goes. A temporary is
+// named ".sonavine-" and 16 hexadecimal digits ".tmp", whatever the target,
+// and locked while it is written: one left by a program killed mid-save is
+// removed by the next save in its folder.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +17,8 @@ namespace sonavine {
 
 enum class SaveResult {
   Saved,
-  // The temporary could not be made, or the target is no regular file.
+  // The temporary could not be made, or the target is no regular file or
+  // is write-protected.
   NotCreated,
   // A write, the flush to the disk or the rename failed; the target is as it was.
   NotWritten,
@@ -28,8 +32,9 @@ class SafeFile {
   ~SafeFile();
 
   // Creates the temporary in path's directory (exclusively, never through a
-  // link). False when it cannot, or when path names something other than a
-  // regular file or a link.
+  // link), after removing the temporaries left there. False when it cannot,
+  // when path names something other than a regular file or a link, or when
+  // it is write-protected.
   bool create(const std::string& path);
   // Appends the bytes; false once any write has failed.
   bool write(const void* data, size_t count);
@@ -49,5 +54,14 @@ class SafeFile {
 
 // The whole file in one call.
 SaveResult saveFileSafely(const std::string& path, std::span<const uint8_t> bytes);
+
+// Whether path is a file its user made read-only: one without any write
+// permission bit (refused to root too, who passes every access check), or
+// one this process may not write. A link answers for what it points at.
+bool writeProtected(const std::string& path);
+
+// A write past the file size limit (ulimit -f) then fails as on a full disk,
+// instead of ending the program. Called once at the start of each program.
+void letOversizedWritesFail();
 
 }  // namespace sonavine

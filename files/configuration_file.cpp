@@ -1,6 +1,5 @@
 #include "files/configuration_file.h"
 
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -79,13 +78,10 @@ StoredConfiguration defaultConfiguration() {
 ConfigurationContent readConfigurationFile(ProgramFile& file, const std::string& path) {
   using Status = ConfigurationContent::Status;
   ConfigurationContent content;
-  // Looked at before opening: a FIFO would block the open, a directory opens.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  if (!file.open(path, ProgramFile::Mode::Read)) {
     content.status = errno == ENOENT ? Status::Missing : Status::Failed;
     return content;
   }
-  if (!S_ISREG(st.st_mode) || !file.open(path, ProgramFile::Mode::Read)) return content;
   content.length = file.read(content.bytes.data(), content.bytes.size());
   file.close();
   content.status = content.length == content.bytes.size() ? Status::Whole : Status::Short;

@@ -169,7 +169,11 @@ void TBoucle::UpdateTokenButtons() {
 }
 
 void TBoucle::showFormula() {
-  static_cast<QLabel*>(control(kFormulaLine))->setText(formulaLineText(loop().formulaText));
+  // Tokens are added and taken at the end: a formula wider than its line
+  // shows its end, after an ellipsis.
+  auto* line = static_cast<QLabel*>(control(kFormulaLine));
+  line->setText(line->fontMetrics().elidedText(formulaLineText(loop().formulaText), Qt::ElideLeft,
+                                               line->contentsRect().width()));
 }
 
 void TBoucle::enablePlay(bool enabled) {

@@ -38,10 +38,17 @@ void TFiltre::showNote(int note) {
 
 void TFiltre::SetupWindow() {
   // 8-point MS Sans Serif fitted a note's name beside its mark in 18 dialog
-  // units; the dialog's narrow sans and a smaller mark do it here.
-  setStyleSheet(QStringLiteral("QRadioButton { spacing: 2px; }"
-                               "QRadioButton:disabled { color: rgb(128, 128, 128); }"
-                               "QRadioButton::indicator { width: 9px; height: 9px; }"));
+  // units; the dialog's narrow sans and a smaller mark do it here. A mark
+  // that small must still tell at a glance: an allowed note is a filled
+  // disc, a blocked one an empty ring.
+  setStyleSheet(QStringLiteral(
+      "QRadioButton { spacing: 2px; }"
+      "QRadioButton:disabled { color: rgb(128, 128, 128); }"
+      "QRadioButton::indicator { width: 7px; height: 7px; border: 1px solid black; border-radius: 4px;"
+      " background: white; }"
+      "QRadioButton::indicator:checked { background: black; }"
+      "QRadioButton::indicator:disabled { border-color: rgb(128, 128, 128); }"
+      "QRadioButton::indicator:checked:disabled { background: rgb(128, 128, 128); }"));
   const auto [low, high] = playableNotes(model_.workingLoops[0]);
   for (int note = 0; note < kNoteCount; ++note) {
     showNote(note);

@@ -12,7 +12,7 @@ packages=(
   python3 python3-mido midicsv sox
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth x11-utils imagemagick xdotool openbox libx11-dev libxfixes-dev
-  desktop-file-utils groff-base
+  desktop-file-utils groff-base lintian appstream
 )
 
 missing=()

@@ -58,6 +58,7 @@ once="tap 62 285"  # "symetrical" off: the loop starts over instead of turning b
 graph="click 328 368"
 dialogs+=(
   [LOOP_EDITOR]="$newLoop; formula sinZ x Y; field 170 184 100"
+  [LOOP_EDITOR_LONG_FORMULA]="$newLoop; formula sinY + sinY + sinY + sinY + sinY + sinY + sinY + sinY + sinY + sinY +"  # as long as a formula gets
   [GRAPH_Y]="$newLoop; formula Y; $once; $graph"
   [GRAPH_Y_SYMETRICAL]="$newLoop; formula Y; $graph"
   [GRAPH_SINZ]="$newLoop; formula sinZ; $once; $graph"

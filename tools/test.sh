@@ -17,7 +17,11 @@ fi
 # running at all nothing can be using them.
 if ! pgrep -x jackd >/dev/null; then rm -rf /dev/shm/jack-* /dev/shm/jack_* 2>/dev/null || true; fi
 (cd "$root/build/sanitize" && ctest --output-on-failure -j"$(( $(nproc) > 8 ? 8 : $(nproc) ))")
-# The Debian package, made from the build above (no second build), and checked.
-rm -rf "$root/build/sanitize/packages"
-(cd "$root/build/sanitize" && cpack -G DEB -B packages >/dev/null)
-python3 "$root/tests/packaging/check_package.py" "$root"/build/sanitize/packages/sonavine_*.deb
+# The Debian packages, from a release build of what they hold (the build
+# above is instrumented: its binaries need the sanitizer runtimes), then
+# checked, lintian included.
+cmake --preset package -S "$root" >/dev/null
+cmake --build "$root/build/package" -j"$(nproc)"
+rm -rf "$root/build/package/packages"
+(cd "$root/build/package" && cpack -G DEB -B packages >/dev/null)
+python3 "$root/tests/packaging/check_package.py" "$root/build/package/packages"

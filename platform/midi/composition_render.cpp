@@ -108,17 +108,19 @@ RenderOutcome renderComposition(CompositionModel& model, Shell& shell, ProgramFi
     performance.output.closeOutput();
     return RenderOutcome::Cancelled;
   }
+  const bool fault = performance.recorder.cutShort() || performance.output.wasLost();
+  const RenderOutcome done = fault ? RenderOutcome::RenderedWithFault : RenderOutcome::Rendered;
   if (record) {
     const bool midiWritten = performance.recorder.writeMidiFile(request.midiFile);
     performance.recorder.releaseRecording();
     if (!midiWritten) return RenderOutcome::MidiNotWritten;
   }
-  if (!renderer) return RenderOutcome::Rendered;
+  if (!renderer) return done;
   performance.output.closeOutput();
   renderer->renderUntil(clock.momentOf(clock.now()));
   renderer->renderFrames(kTailSeconds * renderer->sampleRate());
   if (!renderer->writeWav(request.wavFile)) return RenderOutcome::WavNotWritten;
-  return renderer->full() ? RenderOutcome::WavAtLimit : RenderOutcome::Rendered;
+  return renderer->full() ? RenderOutcome::WavAtLimit : done;
 }
 
 }  // namespace sonavine

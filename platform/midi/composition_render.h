@@ -40,6 +40,9 @@ struct RenderProgress {
 
 enum class RenderOutcome {
   Rendered,
+  // Rendered to the end, but the play met a fault it has told the user of
+  // (a recording cut short, an output lost).
+  RenderedWithFault,
   // Stopped on request: nothing was written, earlier files are as they were.
   Cancelled,
   SoundfontNotLoaded,

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/regular_file.h"
 #include "platform/midi/diagnostic_log.h"
 
 namespace sonavine {
@@ -18,7 +19,8 @@ std::string firstSoundfontIn(const std::filesystem::path& folder) {
   std::vector<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string ext = entry.path().extension().string();
-    if ((ext == ".sf2" || ext == ".sf3") && entry.is_regular_file(ec)) found.push_back(entry.path().string());
+    if ((ext == ".sf2" || ext == ".sf3") && readableRegularFile(entry.path().string()))
+      found.push_back(entry.path().string());
   }
   if (found.empty()) return {};
   return *std::min_element(found.begin(), found.end());
@@ -28,10 +30,9 @@ std::string firstSoundfontIn(const std::filesystem::path& folder) {
 
 std::string findSoundfont(const std::string& root) {
   namespace fs = std::filesystem;
-  std::error_code ec;
   for (const char* preferred : {"sf2/default-GM.sf2", "sf3/default-GM.sf3"}) {
     const fs::path p = fs::path(root) / preferred;
-    if (fs::is_regular_file(p, ec)) return p.string();  // follows the alternatives link
+    if (readableRegularFile(p.string())) return p.string();  // follows the alternatives link
   }
   for (const char* folder : {"sf2", "sf3"}) {
     std::string first = firstSoundfontIn(fs::path(root) / folder);
@@ -45,6 +46,11 @@ std::unique_ptr<FluidSynthSynth> FluidSynthSynth::create(const std::string& soun
   routeLibraryLogs();
   if (soundfont.empty()) {
     logLine("synthesiser", "no soundfont");
+    return nullptr;
+  }
+  // FluidSynth opens the path itself: a FIFO would hold it for ever.
+  if (namesNoRegularFile(soundfont)) {
+    logFormat("synthesiser", "the soundfont \"%s\" is not a regular file", soundfont.c_str());
     return nullptr;
   }
   std::unique_ptr<FluidSynthSynth> s(new FluidSynthSynth);

@@ -93,7 +93,6 @@ QWidget* makeStatic(const ControlTemplate& c, QWidget* parent) {
     default: {
       auto* label = new QLabel(QString::fromUtf8(c.text.c_str()), parent);
       label->setAlignment(alignmentOf(c.style) | Qt::AlignTop);
-      label->setWordWrap(true);
       return label;
     }
   }
@@ -157,6 +156,10 @@ std::vector<BuiltControl> buildControls(const DialogTemplate& t, QWidget* dialog
     } else {
       widget = makeControl(c, dialog);
       widget->setGeometry(rect);
+      // Only a box of two lines or more wraps its text: a one-line box would
+      // hide the words it wraps.
+      if (auto* label = qobject_cast<QLabel*>(widget); label && c.kind == ControlKind::Text)
+        label->setWordWrap(rect.height() >= 2 * label->fontMetrics().height());
     }
     if (!(c.style & kTabStop) && c.kind != ControlKind::BitButton && c.kind != ControlKind::RadioButton)
       widget->setFocusPolicy(c.kind == ControlKind::Edit ? Qt::ClickFocus : Qt::NoFocus);

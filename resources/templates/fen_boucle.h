@@ -40,7 +40,7 @@ inline const DialogTemplate kFenBoucle{
         {123, ControlKind::Edit, "", 135, 136, 28, 12, fen_boucle::kField},
         {124, ControlKind::PushButton, "Visual sounds -->", 116, 174, 96, 20, kTabStop},
         {125, ControlKind::Edit, "", 177, 155, 28, 12, fen_boucle::kField},
-        {-1, ControlKind::Text, "Prog. :", 70, 16, 24, 8},
+        {-1, ControlKind::Text, "Prog. :", 72, 16, 22, 8},  // clear of "Notes ->" and of field 103
         {-1, ControlKind::GroupBox, "Variation of the value", 2, 34, 211, 136},
         {-1, ControlKind::Text, "random space", 127, 157, 47, 8},
         {-1, ControlKind::Text, "to", 101, 105, 6, 8},
@@ -62,7 +62,7 @@ inline const DialogTemplate kFenBoucle{
         {132, ControlKind::RadioButton, "symetrical", 9, 137, 44, 11, kTabStop},
         {133, ControlKind::Edit, "", 66, 155, 28, 12, fen_boucle::kField},
         {-1, ControlKind::Text, "random time", 19, 157, 44, 8},
-        {-1, ControlKind::Text, "units", 178, 96, 23, 8},
+        {-1, ControlKind::Text, "units", 179, 96, 22, 8},  // clear of field 121
         {-1, ControlKind::Text, "1 unit moving from", 13, 122, 58, 8},
         {130, ControlKind::Edit, "", 71, 120, 28, 12, fen_boucle::kField},
         {-1, ControlKind::Text, "100th of seconds", 140, 121, 62, 8},

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -74,6 +75,50 @@ TEST(CompositionPlay, PlaysFromTheCursor) {
   const PlaySamples s = playWatched(a);
   EXPECT_GE(s.maxCursorX, 263);
   EXPECT_EQ(a.model.cursorX, 0);
+}
+
+// The columns where what the window shows over a track view differs from
+// what the view paints now: the window's own pixels, read back from its
+// backing store, against a fresh rendering of the view.
+std::vector<int> staleColumns(Arrangement& a, int track) {
+  QWidget* view = a.view(track);
+  const QImage shown = a.frame.screen()
+                           ->grabWindow(a.frame.winId(), view->mapTo(&a.frame, QPoint()).x(),
+                                        view->mapTo(&a.frame, QPoint()).y(), view->width(), view->height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  std::vector<int> columns;
+  for (int x = 0; x < fresh.width(); ++x)
+    for (int y = 0; y < fresh.height(); ++y)
+      if (shown.pixel(x, y) != fresh.pixel(x, y)) {
+        columns.push_back(x);
+        break;
+      }
+  return columns;
+}
+
+TEST(CompositionPlay, TheTimeLineLeavesNoTrail) {
+  Arrangement a;
+  loadComposition(a.model, SONAVINE_SOURCE_DIR "/demo/CPPP1.SON", nullptr);
+  ASSERT_GT(a.model.totalTenths, 0);
+  a.compo().refreshComposition();
+  QCoreApplication::processEvents();
+  const PlaySamples s = playWatched(a);
+  ASSERT_TRUE(s.lineShown);
+  ASSERT_GT(s.maxCursorX, 500);
+  QCoreApplication::processEvents();
+  for (int k = 0; k < kTracks; ++k) EXPECT_EQ(staleColumns(a, k), std::vector<int>{}) << "track " << k;
+  // While the marker is held, the line is that one strip (the view's border
+  // is its column 0).
+  QWidget* marker = a.compo().control(kIdMarker);
+  a.mouse.press(marker, {7, 5});
+  a.mouse.move(marker, {7 + 263, 5});
+  QCoreApplication::processEvents();
+  for (int k = 0; k < kTracks; ++k) EXPECT_EQ(staleColumns(a, k), std::vector<int>{263 + 1}) << "track " << k;
+  a.mouse.release(marker, {7 + 263, 5});
+  QCoreApplication::processEvents();
+  for (int k = 0; k < kTracks; ++k) EXPECT_EQ(staleColumns(a, k), std::vector<int>{}) << "track " << k;
 }
 
 // Every way a performance ends, taken while notes sound: the input arrives

@@ -1,3 +1,4 @@
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
@@ -148,6 +149,41 @@ TEST_F(Manager, DeletingALoopRemovesItsEventsOnEveryTrack) {
   EXPECT_EQ(a.shell.beeps, 1);
   EXPECT_EQ(editorSlots, std::vector<int>{3});
   EXPECT_STREQ(a.model.workingLoops[0].name, "Loop");
+}
+
+// What the list shows, and the same list with no current row at all: a
+// row the user never chose must not look chosen.
+QImage shownList(TGestion& d) { return d.list()->viewport()->grab().toImage(); }
+QImage listWithNothingCurrent(TGestion& d) {
+  QItemSelectionModel* selection = d.list()->selectionModel();
+  const QModelIndex current = selection->currentIndex();
+  const QItemSelection selected = selection->selection();
+  selection->clear();
+  QImage plain = shownList(d);
+  selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+  selection->select(selected, QItemSelectionModel::Select);
+  return plain;
+}
+
+TEST_F(Manager, ShowsASelectionOnlyWhenThereIsOne) {
+  a.shell.answers = {MessageAnswer::Yes};
+  manage([&](TGestion& d) {
+    d.list()->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d.list()->selectedItems().isEmpty());
+    EXPECT_TRUE(shownList(d) == listWithNothingCurrent(d)) << "a row looks chosen on opening";
+    d.list()->setCurrentRow(2);
+    EXPECT_FALSE(shownList(d) == listWithNothingCurrent(d)) << "the chosen row does not show";
+    d.EvCommand(kIdDeleteIt, 0);
+    ASSERT_EQ(entries(d), (QStringList{"Silence", "00 : Bass", "12 : Pad"}));
+    EXPECT_TRUE(d.list()->selectedItems().isEmpty());
+    EXPECT_TRUE(shownList(d) == listWithNothingCurrent(d)) << "a row looks chosen after the delete";
+    a.shell.clear();
+    d.EvCommand(kIdDeleteIt, 0);
+    EXPECT_EQ(a.shell.texts(), std::vector<std::string>{"There is no selection."});
+    d.EvCommand(kIdOk, 0);
+  });
+  EXPECT_NE(a.model.slots[12].loop, nullptr);
 }
 
 TEST_F(Manager, ANewLoopNeedsAFreePlace) {

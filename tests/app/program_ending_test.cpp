@@ -1,6 +1,6 @@
 // However the program ends, an instrument at its MIDI port is left with no
 // note sounding and the controllers at their defaults: the whole program on
-// a JACK dummy server of the test's own, heard by jack_midi_dump.
+// a JACK dummy server of the test's own, heard by a MIDI receiver.
 
 #include <signal.h>
 
@@ -22,8 +22,8 @@
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/jack_dummy_server.h"
-#include "tests/support/jack_midi_dump.h"
 #include "tests/support/library_buttons.h"
+#include "tests/support/midi_receiver.h"
 #include "tests/support/playback_rig.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/program_environment.h"
@@ -36,11 +36,10 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
 
-std::vector<Bytes> heard() {
-  std::vector<Bytes> out;
-  for (testing::DumpedEvent& e : testing::parseJackMidiDump(testing::readFileText("dump.txt"))) out.push_back(e.bytes);
-  return out;
-}
+// The running test's receiver, for the endings' table to poll.
+testing::MidiReceiver* receiver = nullptr;
+
+std::vector<Bytes> heard() { return receiver->messages(); }
 
 bool anyNoteOn(const std::vector<Bytes>& messages) {
   return std::any_of(messages.begin(), messages.end(),
@@ -66,9 +65,9 @@ void writeConfiguration(const std::string& path) {
   testing::writeFileBytes(path, config);
 }
 
-bool connectDump() {
+bool connectReceiver() {
   return testing::waitUntil(
-      [] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", "midi-monitor:input"}) == 0; }, 10s);
+      [] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", receiver->portName()}) == 0; }, 10s);
 }
 
 // Waits for the end's last message; then nothing sounds and the defaults close.
@@ -88,7 +87,7 @@ T& windowOf() {
   throw std::runtime_error("no such window");
 }
 
-// TERM once the dump has heard a note on: a note is sounding when it comes.
+// TERM once the receiver has heard a note on: a note is sounding when it comes.
 void terminateOnceANoteIsHeard() {
   auto* poll = new QTimer;
   poll->setInterval(20);
@@ -184,14 +183,15 @@ TEST(ProgramEnding, EveryWayOutLeavesNoNoteSoundingAndTheDefaultsSent) {
     SCOPED_TRACE(ending.name);
     testing::JackDummyServer server{"ending"};
     ASSERT_TRUE(server.running());
-    testing::ChildProcess dump;
-    ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, "dump.txt"));
+    testing::MidiReceiver listening;
+    ASSERT_TRUE(listening.running());
+    receiver = &listening;
     writeConfiguration("Sonavine.CFA");
     {
       testing::RecordingShell shell;
       SonavineApp app{shell, testing::libraryButtons()};
       whenShown([&] {
-        ASSERT_TRUE(connectDump());
+        ASSERT_TRUE(connectReceiver());
         ending.act(app);
       });
       EXPECT_EQ(app.run(), 0);
@@ -205,15 +205,16 @@ TEST(ProgramBinaryEnding, TermSendsTheDefaultsBeforeTheProgramGoes) {
   if (AlsaPortDevice::sequencerAvailable()) GTEST_SKIP() << "the ALSA sequencer takes the MIDI port here";
   testing::JackDummyServer server{"binary_ending"};
   ASSERT_TRUE(server.running());
-  testing::ChildProcess dump;
-  ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, "dump.txt"));
+  testing::MidiReceiver listening;
+  ASSERT_TRUE(listening.running());
+  receiver = &listening;
   writeConfiguration("Sonavine.CFA");
   const QProcessEnvironment env = testing::programEnvironment();
   QProcess program;
   program.setProcessEnvironment(env);
   program.start(SONAVINE_BINARY_DIR "/bin/quivelda", {});
   ASSERT_TRUE(program.waitForStarted());
-  ASSERT_TRUE(connectDump());
+  ASSERT_TRUE(connectReceiver());
   kill(pid_t(program.processId()), SIGTERM);
   ASSERT_TRUE(program.waitForFinished(30000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

@@ -1,7 +1,7 @@
 // Following JACK transport from the desktop program: the "Follow JACK
 // transport" item after the menu's seven, kept in Qt's settings, and the
 // composition window playing while a dummy server's transport rolls, driven
-// by jack_transport and by the window's play button, heard by jack_midi_dump.
+// by jack_transport and by the window's play button, heard by a MIDI receiver.
 
 #include <jack/jack.h>
 #include <jack/transport.h>
@@ -23,8 +23,8 @@
 #include "platform/midi/alsa_port_device.h"
 #include "tests/support/child_process.h"
 #include "tests/support/jack_dummy_server.h"
-#include "tests/support/jack_midi_dump.h"
 #include "tests/support/library_buttons.h"
+#include "tests/support/midi_receiver.h"
 #include "tests/support/playback_rig.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/sounding_notes.h"
@@ -88,12 +88,6 @@ bool transportRolls() {
   return rolling;
 }
 
-std::vector<Bytes> heard() {
-  std::vector<Bytes> out;
-  for (testing::DumpedEvent& e : testing::parseJackMidiDump(testing::readFileText("dump.txt"))) out.push_back(e.bytes);
-  return out;
-}
-
 int noteOns(const std::vector<Bytes>& messages) {
   int n = 0;
   for (const Bytes& b : messages) n += (b[0] & 0xF0) == 0x90;
@@ -111,8 +105,9 @@ TEST_F(FollowingTransport, TheWindowPlaysWhileTheTransportRollsAndItsPlayButtonD
   if (AlsaPortDevice::sequencerAvailable()) GTEST_SKIP() << "the ALSA sequencer takes the MIDI port here";
   testing::JackDummyServer server{"following"};
   ASSERT_TRUE(server.running());
-  testing::ChildProcess dump;
-  ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, "dump.txt"));
+  testing::MidiReceiver receiver;
+  ASSERT_TRUE(receiver.running());
+  const auto heard = [&receiver] { return receiver.messages(); };
   {
     testing::PlaybackRig rig;
     rig.storeLoop(0, {.channel = 2, .values = {60, 64, 67}, .unitTime = 10});
@@ -131,7 +126,7 @@ TEST_F(FollowingTransport, TheWindowPlaysWhileTheTransportRollsAndItsPlayButtonD
   SonavineApp app{shell, testing::libraryButtons()};
   app.start();
   ASSERT_TRUE(testing::waitUntil(
-      [] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", "midi-monitor:input"}) == 0; }, 10s));
+      [&] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", receiver.portName()}) == 0; }, 10s));
 
   // Started and stopped from outside: the window plays in between and ends
   // with every note off, its cursor back at the start.
@@ -139,8 +134,8 @@ TEST_F(FollowingTransport, TheWindowPlaysWhileTheTransportRollsAndItsPlayButtonD
   ASSERT_TRUE(driver.start({"sh", "-c", "printf 'locate 48000\\nplay\\n' | jack_transport; sleep 2; printf 'stop\\n' | jack_transport"}));
   ASSERT_TRUE(runUntil([&] { return driver.exited() && !app.model().playingComposition; }, 20s));
   // No controller has a default here: the last note off is the last message.
-  const auto allOff = [] { return testing::soundingNotes(heard()).empty(); };
-  EXPECT_TRUE(runUntil(allOff, 10s)) << testing::readFileText("dump.txt");
+  const auto allOff = [&] { return testing::soundingNotes(heard()).empty(); };
+  EXPECT_TRUE(runUntil(allOff, 10s));
   const int first = noteOns(heard());
   EXPECT_GE(first, 8);
   EXPECT_EQ(app.model().cursorX, 0);
@@ -155,7 +150,7 @@ TEST_F(FollowingTransport, TheWindowPlaysWhileTheTransportRollsAndItsPlayButtonD
   compo->EvCommand(kIdPlay, 0);
   ASSERT_TRUE(runUntil([] { return transportRolls(); }, 5s));
   ASSERT_TRUE(runUntil([&] { return !transportRolls() && !app.model().playingComposition; }, 10s));
-  EXPECT_TRUE(runUntil(allOff, 10s)) << testing::readFileText("dump.txt");
+  EXPECT_TRUE(runUntil(allOff, 10s));
   EXPECT_GE(noteOns(heard()), first + 8);
 }
 

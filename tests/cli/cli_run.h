@@ -19,9 +19,11 @@ struct RunResult {
 };
 
 // args are passed through the shell as written; tests keep them plain.
-inline RunResult runProgram(const std::string& program, const std::string& args) {
+// before goes ahead of the program in the same shell line ("ulimit -f 1;",
+// "timeout 60").
+inline RunResult runProgram(const std::string& program, const std::string& args, const std::string& before = "") {
   const std::string command =
-      std::string(SONAVINE_BINARY_DIR) + "/bin/" + program + " " + args + " >run.out 2>run.err";
+      before + " " + std::string(SONAVINE_BINARY_DIR) + "/bin/" + program + " " + args + " >run.out 2>run.err";
   const int status = std::system(command.c_str());
   RunResult r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,11 +1,14 @@
-// quivelda-cli play as a real process into a JACK dummy server, heard by
-// jack_midi_dump: the messages that arrive are those of the offline
+// quivelda-cli play as a real process into a JACK dummy server, heard by a
+// MIDI receiver: the messages that arrive are those of the offline
 // performance, every ending signal ends the play with every note off, and a
 // server that goes away ends it with a message. With --transport the play
 // follows jack_transport: it starts, relocates and stops with it.
 
 #include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/transport.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -13,7 +16,7 @@
 #include "files/composition_file.h"
 #include "files/configuration_file.h"
 #include "tests/support/jack_dummy_server.h"
-#include "tests/support/jack_midi_dump.h"
+#include "tests/support/midi_receiver.h"
 #include "tests/support/playback_rig.h"
 #include "tests/support/pseudo_terminal.h"
 #include "tests/support/sounding_notes.h"
@@ -26,14 +29,7 @@ using Bytes = std::vector<uint8_t>;
 using testing::ChildProcess;
 using testing::PlaybackRig;
 
-// The byte groups of the messages jack_midi_dump heard.
-std::vector<Bytes> dumpedMessages(const std::string& text) {
-  std::vector<Bytes> out;
-  for (testing::DumpedEvent& e : testing::parseJackMidiDump(text)) out.push_back(std::move(e.bytes));
-  return out;
-}
-
-// Loops from 0:0:2:0 on, so that the test has connected the dump by then.
+// Loops from 0:0:2:0 on, so that the test has connected the receiver by then.
 void writeComposition(const std::string& path, int32_t totalTenths) {
   PlaybackRig rig;
   rig.storeLoop(0, {.channel = 0, .values = {60, 64, 67, 72}, .unitTime = 6, .unitTimeEnd = 12, .program = 3,
@@ -50,10 +46,10 @@ void writeComposition(const std::string& path, int32_t totalTenths) {
   ASSERT_TRUE(rig.shell.messages.empty());
 }
 
-// The note ons and offs jack_midi_dump heard from index `from` on, each with
-// its frame counted from the first note on among them.
+// The note ons and offs heard from index `from` on, each with its frame
+// counted from the first note on among them.
 using TimedNote = std::pair<int64_t, Bytes>;
-std::vector<TimedNote> notesFromFirst(const std::vector<testing::DumpedEvent>& events, size_t from = 0) {
+std::vector<TimedNote> notesFromFirst(const std::vector<testing::ReceivedEvent>& events, size_t from = 0) {
   std::vector<TimedNote> out;
   for (size_t i = from; i < events.size(); ++i) {
     const int kind = events[i].bytes[0] & 0xF0;
@@ -79,56 +75,71 @@ void transport(const std::string& commands) {
 
 constexpr int64_t kRate = testing::JackDummyServer::kRate;
 
+// The server frame at which the transport first rolls, as a client that
+// only looks sees it: it holds no start up.
+class RollWatcher {
+ public:
+  RollWatcher() : client_(jack_client_open("roll-watcher", JackNoStartServer, nullptr)) {
+    if (!client_) return;
+    jack_set_process_callback(client_, &RollWatcher::process, this);
+    jack_activate(client_);
+  }
+  ~RollWatcher() {
+    if (client_) jack_client_close(client_);
+  }
+  int64_t rolledAt() const { return rolledAt_.load(std::memory_order_acquire); }  // -1: not yet
+
+ private:
+  static int process(jack_nframes_t, void* self) {
+    auto* w = static_cast<RollWatcher*>(self);
+    if (w->rolledAt_.load(std::memory_order_relaxed) < 0 && jack_transport_query(w->client_, nullptr) == JackTransportRolling)
+      w->rolledAt_.store(jack_last_frame_time(w->client_), std::memory_order_release);
+    return 0;
+  }
+  jack_client_t* client_;
+  std::atomic<int64_t> rolledAt_{-1};
+};
+
 class PlayCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.running());
-    ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, "dump.txt"));
+    ASSERT_TRUE(receiver.running());
   }
-  // Starts the tool and connects its port to the dump as soon as it exists.
+  // Starts the tool and connects its port to the receiver as soon as it exists.
   void startPlay(const std::string& args) {
     std::vector<std::string> argv{std::string(SONAVINE_BINARY_DIR) + "/bin/quivelda-cli", "play"};
     std::istringstream words(args);
     for (std::string w; words >> w;) argv.push_back(w);
     ASSERT_TRUE(play.start(argv, "play.err"));
     ASSERT_TRUE(testing::waitUntil(
-        [] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", "midi-monitor:input"}) == 0; }, 10s))
+        [this] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", receiver.portName()}) == 0; }, 10s))
         << testing::readFileText("play.err");
   }
-  // Waits (up to 5 s) until the dump has heard count note ons.
-  static bool noteOnsHeard(int count) {
+  // Waits (up to 5 s) until the receiver has heard count note ons.
+  bool noteOnsHeard(int count) {
     return testing::waitUntil(
-        [count] {
+        [this, count] {
           int on = 0;
-          for (const Bytes& b : dumpedMessages(testing::readFileText("dump.txt"))) on += (b[0] & 0xF0) == 0x90;
+          for (const Bytes& b : receiver.messages()) on += (b[0] & 0xF0) == 0x90;
           return on >= count;
         },
         5s);
   }
-  // What the dump heard, once it has heard the last message the tool sends.
-  std::vector<Bytes> dumped(const Bytes& last) {
+  // What the receiver heard, once it has heard the last message the tool sends.
+  std::vector<Bytes> heardUntil(const Bytes& last) {
     std::vector<Bytes> heard;
     testing::waitUntil(
         [&] {
-          heard = dumpedMessages(testing::readFileText("dump.txt"));
+          heard = receiver.messages();
           return !heard.empty() && heard.back() == last;
         },
         10s);
     return heard;
   }
 
-  // A fresh dump for the next play on the same server.
-  void restartDump() {
-    dump.stop();
-    std::remove("dump.txt");
-    ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, "dump.txt"));
-  }
-  static std::vector<testing::DumpedEvent> heardEvents() {
-    return testing::parseJackMidiDump(testing::readFileText("dump.txt"));
-  }
-
   testing::JackDummyServer server{::testing::UnitTest::GetInstance()->current_test_info()->name()};
-  ChildProcess dump;
+  testing::MidiReceiver receiver;  // after the server: it leaves first
   ChildProcess play;
 };
 
@@ -144,9 +155,9 @@ TEST_F(PlayCommandTest, ThePortHearsTheOfflinePerformance) {
   rig.output.sendControllerDefaults(kNow, Recorded::Yes);
   rig.playComposition(rig.model.totalTenths);
   const std::vector<Bytes> expected = rig.outputs.bytes();
-  const std::vector<Bytes> heard = dumped(expected.back());
+  const std::vector<Bytes> heard = heardUntil(expected.back());
 
-  // The start-up defaults may leave before the dump is connected; everything
+  // The start-up defaults may leave before the receiver is connected; everything
   // from the first note on must be there, in order.
   ASSERT_GT(heard.size(), 100u);
   ASSERT_LE(heard.size(), expected.size());
@@ -173,10 +184,10 @@ TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOffAndTheStoredDefaults) {
   ASSERT_TRUE(noteOnsHeard(20));
   kill(play.pid(), SIGINT);
   ASSERT_EQ(play.wait(), 0);
-  const std::vector<Bytes> heard = dumped({0xBF, 64, 0});
+  const std::vector<Bytes> heard = heardUntil({0xBF, 64, 0});
 
   // Every note on heard is released; a release whose note on left before the
-  // dump was connected releases nothing.
+  // receiver was connected releases nothing.
   std::map<std::pair<int, int>, int> sounding;
   for (const Bytes& b : heard) {
     const int kind = b[0] & 0xF0;
@@ -226,19 +237,31 @@ class PlayEndingTest : public PlayCommandTest {
     startPlay("long.son --output port --from 0:0:1:0");
     ASSERT_TRUE(noteOnsHeard(20));
   }
+  static int noteOns(const std::vector<Bytes>& messages) {
+    return int(std::count_if(messages.begin(), messages.end(), [](const Bytes& b) { return (b[0] & 0xF0) == 0x90; }));
+  }
+  // Those of the whole composition, played on the virtual clock.
+  static int noteOnsOfTheWholePlay() {
+    PlaybackRig rig;
+    loadComposition(rig.model, "long.son", nullptr);
+    rig.playComposition(rig.model.totalTenths);
+    return noteOns(rig.outputs.bytes());
+  }
 };
 
-// Kill, the terminal closing and Ctrl-backslash end the play as Ctrl-C does:
-// every note off, then the controller defaults (no configuration here: the
-// fresh ones). One server for the three plays; a fresh dump for each.
+// Kill, the terminal closing, Ctrl-backslash and a closed pipe end the play
+// as Ctrl-C does: every note off, then the controller defaults (no
+// configuration here: the fresh ones). One server for the plays; heard
+// afresh each time.
 TEST_F(PlayEndingTest, EveryEndingSignalStopsWithEveryNoteOffAndTheDefaults) {
-  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
     SCOPED_TRACE(sigabbrev_np(signal));
-    restartDump();
+    receiver.clear();
     playUntilNotesArrive();
     kill(play.pid(), signal);
     ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
-    const std::vector<Bytes> heard = dumped({0xBF, 64, 0});
+    const std::vector<Bytes> heard = heardUntil({0xBF, 64, 0});
+    EXPECT_LT(noteOns(heard), noteOnsOfTheWholePlay() / 2);  // stopped, not played to its end
     EXPECT_EQ(testing::soundingNotes(heard), (std::map<std::pair<int, int>, int>{}));
     ASSERT_GE(heard.size(), 48u);
     EXPECT_EQ(heard[heard.size() - 48], (Bytes{0xB0, 1, 0}));
@@ -256,6 +279,18 @@ TEST_F(PlayEndingTest, AServerThatGoesAwayEndsThePlayWithAMessage) {
   EXPECT_NE(err.find("quivelda-cli: the MIDI output was lost"), std::string::npos) << err;
 }
 
+// The millisecond of a play from `tenths` at which its first note on goes.
+int64_t offlineFirstNoteOnMs(const std::string& path, int32_t tenths) {
+  PlaybackRig rig;
+  loadComposition(rig.model, path, nullptr);
+  placeTimeLineAt(rig.model, tenths);
+  rig.model.playingComposition = 1;
+  OfflineClock clock(1);
+  rig.view.input = [&rig](int&, int&) { return rig.notesOn().empty() ? PlaybackInput::None : PlaybackInput::Stop; };
+  rig.engine.runPlayback(rig.view, clock);
+  return rig.sent(0x90).empty() ? -1 : rig.sent(0x90).front().first;
+}
+
 // The same composition from 0:0:1:0, once with the tool's own start and once
 // from the transport located there: the same notes at the same frames from
 // the first note on, whatever the transport's own frame is.
@@ -265,21 +300,29 @@ TEST_F(PlayCommandTest, ATransportStartedPlaySendsWhatAPlayStartedThereSends) {
   ASSERT_TRUE(noteOnsHeard(30));
   kill(play.pid(), SIGINT);
   ASSERT_EQ(play.wait(), 0);
-  const std::vector<TimedNote> button = notesFromFirst(heardEvents());
+  const std::vector<TimedNote> button = notesFromFirst(receiver.events());
 
-  restartDump();
+  receiver.clear();
   startPlay("song.son --output port --transport");
+  RollWatcher watcher;
   transport("locate " + std::to_string(kRate) + "\nplay\n");
   ASSERT_TRUE(noteOnsHeard(30));
   transport("stop\n");
   ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
-  const std::vector<TimedNote> followed = notesFromFirst(heardEvents());
+  const std::vector<TimedNote> followed = notesFromFirst(receiver.events());
 
   const std::vector<TimedNote> expected = within(button, kRate);
   ASSERT_GT(expected.size(), 20u);
   EXPECT_EQ(within(followed, kRate), expected);
+  // To the frame: tick 0 on the frame the transport rolled from (transport
+  // frame 48000, the play's 0:0:1:0), the first note where its tick puts it.
+  int64_t firstOn = -1;
+  for (const testing::ReceivedEvent& e : receiver.events())
+    if ((e.bytes[0] & 0xF0) == 0x90 && firstOn < 0) firstOn = e.frame;
+  ASSERT_GE(watcher.rolledAt(), 0);
+  EXPECT_EQ(firstOn - watcher.rolledAt(), offlineFirstNoteOnMs("song.son", 10) * kRate / 1000);
   // The transport's stop closed every note.
-  EXPECT_EQ(testing::soundingNotes(dumped({0xBF, 64, 0})), (std::map<std::pair<int, int>, int>{}));
+  EXPECT_EQ(testing::soundingNotes(heardUntil({0xBF, 64, 0})), (std::map<std::pair<int, int>, int>{}));
 }
 
 // No random draws: what follows a relocate does not depend on what came
@@ -318,7 +361,7 @@ std::vector<TimedNote> offlineNotesFrom(const std::string& path, int32_t tenths)
 
 // Where the relocated part begins: the first note on after which the heard
 // notes are the expected ones; npos when there is none.
-size_t relocatedStart(const std::vector<testing::DumpedEvent>& heard, const std::vector<TimedNote>& expected) {
+size_t relocatedStart(const std::vector<testing::ReceivedEvent>& heard, const std::vector<TimedNote>& expected) {
   for (size_t i = 0; i < heard.size(); ++i)
     if ((heard[i].bytes[0] & 0xF0) == 0x90 && within(notesFromFirst(heard, i), kRate) == expected) return i;
   return std::string::npos;
@@ -333,7 +376,7 @@ TEST_F(PlayCommandTest, ALocateWhileRollingGoesOnFromTheNewPlaceWithEveryNoteClo
   ASSERT_TRUE(noteOnsHeard(40));
   transport("stop\n");
   ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
-  const std::vector<testing::DumpedEvent> heard = heardEvents();
+  const std::vector<testing::ReceivedEvent> heard = receiver.events();
 
   const std::vector<TimedNote> expected = offlineNotesFrom("steady.son", 50);
   ASSERT_GT(expected.size(), 10u);
@@ -342,7 +385,7 @@ TEST_F(PlayCommandTest, ALocateWhileRollingGoesOnFromTheNewPlaceWithEveryNoteClo
   std::vector<Bytes> before;
   for (size_t i = 0; i < start; ++i) before.push_back(heard[i].bytes);
   EXPECT_EQ(testing::soundingNotes(before), (std::map<std::pair<int, int>, int>{}));
-  EXPECT_EQ(testing::soundingNotes(dumped({0xBF, 64, 0})), (std::map<std::pair<int, int>, int>{}));
+  EXPECT_EQ(testing::soundingNotes(heardUntil({0xBF, 64, 0})), (std::map<std::pair<int, int>, int>{}));
 }
 
 // A dozen relocates a second, back and forth: the play keeps following and
@@ -357,11 +400,11 @@ TEST_F(PlayCommandTest, ABurstOfRelocatesLeavesNoNoteOnAndAPlacePastTheEndEndsTh
   for (int i = 0; i < 12; ++i) burst += "echo locate " + std::to_string((i % 2 ? 5 : 1) * kRate + i * 4800) + "; sleep 0.08; ";
   ASSERT_EQ(testing::runToEnd({"sh", "-c", "(" + burst + ") | jack_transport"}), 0);
   int ons = 0;
-  for (const Bytes& b : dumpedMessages(testing::readFileText("dump.txt"))) ons += (b[0] & 0xF0) == 0x90;
+  for (const Bytes& b : receiver.messages()) ons += (b[0] & 0xF0) == 0x90;
   ASSERT_TRUE(noteOnsHeard(ons + 8));  // still playing
   transport("locate " + std::to_string(30 * kRate) + "\n");
   ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
-  EXPECT_EQ(testing::soundingNotes(dumped({0xBF, 64, 0})), (std::map<std::pair<int, int>, int>{}));
+  EXPECT_EQ(testing::soundingNotes(heardUntil({0xBF, 64, 0})), (std::map<std::pair<int, int>, int>{}));
 }
 
 }  // namespace

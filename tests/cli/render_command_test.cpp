@@ -11,6 +11,7 @@
 #include "files/composition_file.h"
 #include "engine/time_line.h"
 #include "tests/cli/cli_run.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/mido_reader.h"
 #include "tests/support/playback_rig.h"
 #include "tests/support/pseudo_terminal.h"
@@ -79,6 +80,12 @@ TEST(RenderCommand, BadInputGetsMessagesAndNonZeroExits) {
   const auto composition = testing::readFileBytes("song.son");
   ASSERT_EQ(mkfifo("fifo.mid", 0644), 0);
   std::filesystem::create_symlink("song.son", "link.mid");
+  std::filesystem::create_directory("folder.sf2");
+  // Made read-only by their user: root, who may write anything, is refused too.
+  testing::writeFileBytes("ro.mid", {1, 2, 3});
+  testing::writeFileBytes("ro.wav", {4, 5, 6});
+  chmod("ro.mid", 0444);
+  chmod("ro.wav", 0444);
   struct Case {
     const char* args;
     int exitCode;
@@ -93,6 +100,10 @@ TEST(RenderCommand, BadInputGetsMessagesAndNonZeroExits) {
       {"render song.son no/such/dir/out.mid", 1, "cannot write the MIDI file \"no/such/dir/out.mid\""},
       {"render song.son out.mid --wav out.wav --soundfont none.sf2", 1, "cannot load the soundfont \"none.sf2\""},
       {"render song.son out.mid --soundfont none.sf2", 2, "--soundfont goes with --wav"},
+      // A soundfont is read only from a regular file: a FIFO would never answer.
+      {"render song.son out.mid --wav out.wav --soundfont fifo.mid", 1, "the soundfont \"fifo.mid\" is not a regular file"},
+      {"render song.son out.mid --wav out.wav --soundfont folder.sf2", 1,
+       "the soundfont \"folder.sf2\" is not a regular file"},
       // Targets that a render must not replace.
       {"render song.son /dev/null", 1, "\"/dev/null\" is not a regular file"},
       {"render song.son fifo.mid", 1, "\"fifo.mid\" is not a regular file"},
@@ -100,19 +111,54 @@ TEST(RenderCommand, BadInputGetsMessagesAndNonZeroExits) {
       {"render song.son link.mid", 1, "\"link.mid\" is the composition itself"},
       {"render song.son out.mid --wav ./song.son", 1, "\"./song.son\" is the composition itself"},
       {"render song.son out.mid --wav out.mid", 1, "\"out.mid\" is both the MIDI and the WAV file"},
+      {"render song.son ro.mid", 1, "\"ro.mid\" is write-protected"},
+      {"render song.son out.mid --wav ro.wav", 1, "\"ro.wav\" is write-protected"},
       {"play missing.son", 1, "missing.son: Bad file"},
       {"play song.son --output midi", 2, "the output is \"internal\" or \"port\", not \"midi\""},
       {"play song.son --from 1:2:3", 2, "\"1:2:3\" is not a time H:M:S:T"},
   };
   for (const Case& c : cases) {
-    const auto r = runProgram("quivelda-cli", c.args);
+    const auto r = runProgram("quivelda-cli", c.args, "timeout 60");  // a hang fails with 124
     EXPECT_EQ(r.exitCode, c.exitCode) << c.args;
     EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
   }
   EXPECT_FALSE(std::filesystem::exists("out.mid"));
+  EXPECT_EQ(testing::readFileBytes("ro.mid"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(testing::readFileBytes("ro.wav"), (std::vector<uint8_t>{4, 5, 6}));
   EXPECT_EQ(testing::readFileBytes("song.son"), composition);
   EXPECT_TRUE(std::filesystem::is_fifo("fifo.mid"));
   EXPECT_TRUE(std::filesystem::is_symlink("link.mid"));
+}
+
+// Under a file size limit the first write past it fails as on a full disk:
+// the render says so and ends with 1, and the old file stays, with no
+// temporary left beside it. The MIDI file outgrows the first limit, the WAV
+// file the second.
+TEST(RenderCommand, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
+  writeComposition("song.son");
+  ASSERT_EQ(runProgram("quivelda-cli", "render song.son whole.mid").exitCode, 0);
+  ASSERT_GT(testing::readFileBytes("whole.mid").size(), 1024u);
+  testing::writeFileBytes("OUT.MID", {7, 7, 7});
+  testing::writeFileBytes("OUT.WAV", {8, 8, 8});
+  const auto before = testing::directoryContent();
+  struct Case {
+    const char* limit;  // in blocks of 512 bytes
+    const char* args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"ulimit -f 1;", "render song.son OUT.MID",
+       "!!!!!!!!: Disk or file error \nquivelda-cli: cannot write the MIDI file \"OUT.MID\"\n"},
+      {"ulimit -f 64;", "render song.son OUT.MID --wav OUT.WAV", "quivelda-cli: cannot write the WAV file \"OUT.WAV\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const auto r = runProgram("quivelda-cli", c.args, c.limit);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, c.err);
+    testing::writeFileBytes("OUT.MID", {7, 7, 7});  // the WAV case writes the MIDI file first
+    EXPECT_EQ(testing::directoryContent(), before);
+  }
 }
 
 TEST(RenderCommand, TheLogVariableCollectsWhyTheSoundfontDidNotLoad) {

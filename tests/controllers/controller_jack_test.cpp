@@ -1,5 +1,5 @@
 // The controller test heard from outside: the whole program on a JACK dummy
-// server, its MIDI port connected to jack_midi_dump, the controller test
+// server, its MIDI port connected to a receiver, the controller test
 // opened and played as a user would.
 
 #include <cstring>
@@ -18,9 +18,9 @@
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/jack_dummy_server.h"
-#include "tests/support/jack_midi_dump.h"
 #include "tests/support/library_buttons.h"
 #include "tests/support/main_menu.h"
+#include "tests/support/midi_receiver.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/sounding_notes.h"
@@ -30,12 +30,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
-
-std::vector<Bytes> heard(const std::string& path) {
-  std::vector<Bytes> out;
-  for (testing::DumpedEvent& e : testing::parseJackMidiDump(testing::readFileText(path))) out.push_back(e.bytes);
-  return out;
-}
 
 // The MIDI port remembered; every controller unnamed, or controller 7 named
 // "Volume" with the value given.
@@ -52,9 +46,9 @@ void writeConfiguration(std::optional<int16_t> volume) {
   testing::writeFileBytes("Sonavine.CFA", config);
 }
 
-bool connectToTheDump() {
+bool connectToTheReceiver(const testing::MidiReceiver& receiver) {
   return testing::waitUntil(
-      [] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", "midi-monitor:input"}) == 0; }, 10s);
+      [&] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", receiver.portName()}) == 0; }, 10s);
 }
 
 // Controller 7 at 100 on every channel as the test opens, then program 7,
@@ -67,12 +61,12 @@ std::vector<Bytes> playedWithVolume100() {
   return expected;
 }
 
-// Start-up sent the defaults before the dump was connected; if the server
-// delivered them after all, they come first.
-void expectHeardAfterTheStartUp(const std::vector<Bytes>& expected) {
+// Start-up sent the defaults before the receiver was connected; if the
+// server delivered them after all, they come first.
+void expectHeardAfterTheStartUp(testing::MidiReceiver& receiver, const std::vector<Bytes>& expected) {
   std::vector<Bytes> got;
-  testing::waitUntil([&] { return (got = heard("dump.txt")).size() >= expected.size() && got.back() == expected.back(); },
-                     10s);
+  testing::waitUntil(
+      [&] { return (got = receiver.messages()).size() >= expected.size() && got.back() == expected.back(); }, 10s);
   ASSERT_GE(got.size(), expected.size());
   const size_t startUp = got.size() - expected.size();
   EXPECT_EQ(std::vector<Bytes>(got.begin() + startUp, got.end()), expected);
@@ -84,15 +78,15 @@ TEST(ControllerTestAtTheMidiPort, TheDefaultsTheNoteAndTheSliderArriveInOrder) {
   if (AlsaPortDevice::sequencerAvailable()) GTEST_SKIP() << "the ALSA sequencer takes the MIDI port here";
   testing::JackDummyServer server{"controllers"};
   ASSERT_TRUE(server.running());
-  testing::ChildProcess dump;
-  ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, "dump.txt"));
+  testing::MidiReceiver receiver;
+  ASSERT_TRUE(receiver.running());
   writeConfiguration(100 << 8);
 
   testing::RecordingShell shell;
   SonavineApp app{shell, testing::libraryButtons()};
   app.start();
   ASSERT_EQ(app.model().controllerDefaults[7], 100 << 8);
-  ASSERT_TRUE(connectToTheDump());
+  ASSERT_TRUE(connectToTheReceiver(receiver));
 
   testing::whenDialogOpens([](TemplateDialog& d) {
     QTest::mouseClick(d.control(9), Qt::LeftButton);
@@ -100,7 +94,7 @@ TEST(ControllerTestAtTheMidiPort, TheDefaultsTheNoteAndTheSliderArriveInOrder) {
     QTest::mouseClick(d.control(1), Qt::LeftButton);
   });
   app.mainWindow().EvCommand(kCmdTestControls, 0);
-  expectHeardAfterTheStartUp(playedWithVolume100());
+  expectHeardAfterTheStartUp(receiver, playedWithVolume100());
 }
 
 // The same from the menus across two runs of the program: controller 7 named
@@ -110,8 +104,8 @@ TEST(ControllerTestAtTheMidiPort, NamedInOneRunTriedInTheNextThroughTheMenus) {
   if (AlsaPortDevice::sequencerAvailable()) GTEST_SKIP() << "the ALSA sequencer takes the MIDI port here";
   testing::JackDummyServer server{"controller-menus"};
   ASSERT_TRUE(server.running());
-  testing::ChildProcess dump;
-  ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, "dump.txt"));
+  testing::MidiReceiver receiver;
+  ASSERT_TRUE(receiver.running());
   writeConfiguration(std::nullopt);
 
   testing::RecordingShell shell;
@@ -126,7 +120,7 @@ TEST(ControllerTestAtTheMidiPort, NamedInOneRunTriedInTheNextThroughTheMenus) {
   SonavineApp app{shell, testing::libraryButtons()};
   app.start();
   ASSERT_EQ(app.model().controllerDefaults[7], 100 << 8);
-  ASSERT_TRUE(connectToTheDump());
+  ASSERT_TRUE(connectToTheReceiver(receiver));
 
   QString listed;
   testing::whenDialogOpens([&listed](TemplateDialog& d) {
@@ -138,8 +132,8 @@ TEST(ControllerTestAtTheMidiPort, NamedInOneRunTriedInTheNextThroughTheMenus) {
   });
   testing::clickMenuItem(app.mainWindow(), kCmdTestControls);
   EXPECT_EQ(listed, "007=Volume");
-  expectHeardAfterTheStartUp(playedWithVolume100());
-  EXPECT_TRUE(testing::soundingNotes(heard("dump.txt")).empty());
+  expectHeardAfterTheStartUp(receiver, playedWithVolume100());
+  EXPECT_TRUE(testing::soundingNotes(receiver.messages()).empty());
 }
 
 }  // namespace

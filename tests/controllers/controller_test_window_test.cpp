@@ -267,11 +267,12 @@ TEST_F(ControllerTest, EveryWayOutLeavesNoNoteOn) {
   const struct {
     const char* how;
     std::function<void(TemplateDialog&)> close;
+    bool endsTheProgram = false;
   } ways[] = {
       {"OK", [](TemplateDialog& d) { QTest::mouseClick(d.control(1), Qt::LeftButton); }},
       {"Escape", [](TemplateDialog& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
       {"close box", [](TemplateDialog& d) { d.close(); }},
-      {"program end", [](TemplateDialog&) { QCoreApplication::exit(0); }},
+      {"program end", [](TemplateDialog&) { QCoreApplication::exit(0); }, true},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
@@ -285,6 +286,7 @@ TEST_F(ControllerTest, EveryWayOutLeavesNoNoteOn) {
       way.close(d);
     });
     TestTheControls(host, model, output, file, config.path());
+    if (way.endsTheProgram) testing::runAgainAfterExit();
     const std::vector<Bytes> all = sent();
     EXPECT_TRUE(noNoteLeftOn(all));
     ASSERT_FALSE(all.empty());

@@ -325,9 +325,11 @@ TEST(TimeLine, PixelsAndTimes) {
 TEST_F(PlaybackEngineTest, CursorMovesAtItsRateAndTheTimeFollowsThePixel) {
   playComposition(1800);
   ASSERT_EQ(view.timeLine.size(), 526u);
-  for (int i = 0; i < 526; ++i) ASSERT_EQ(view.timeLine[i], i + 1);
-  // Pixel 1 is reached at the fourth tenth and stands for 0:0:0:3.
-  EXPECT_EQ(view.positionsAtDraw[0], tenthsToTime(3));
+  // Each move starts where the line stands: the view erases it there.
+  for (int i = 0; i < 526; ++i) {
+    ASSERT_EQ(view.timeLine[i], i + 1);
+    ASSERT_EQ(view.linesAtDraw[i], i);
+  }
   EXPECT_EQ(model.playPosition, tenthsToTime(1800));
   EXPECT_EQ(model.cursorX, 526);
   EXPECT_EQ(view.resets, 1);

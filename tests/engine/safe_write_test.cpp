@@ -87,6 +87,45 @@ TEST(SafeWrite, WhatIsNoRegularFileIsNeverReplaced) {
   EXPECT_EQ(readFileBytes("dest"), Bytes{5});
 }
 
+// The temporary's name is as long whatever the target's: a name at the
+// system's limit of 255 saves as a short one does.
+TEST(SafeWrite, ANameOfAnyLegalLengthSaves) {
+  for (size_t length : {1u, 240u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name(length, 'N');
+    EXPECT_EQ(saveFileSafely(name, Bytes{1, 2}), SaveResult::Saved);
+    EXPECT_EQ(readFileBytes(name), (Bytes{1, 2}));
+    EXPECT_EQ(directoryContent().size(), 1u);
+    fs::remove(name);
+  }
+}
+
+// A program killed in the middle of a save leaves its temporary behind: the
+// next save in that folder removes it. Only names of the temporaries' own
+// pattern go, never one a save still writes, and nothing in another folder.
+TEST(SafeWrite, TheNextSaveInAFolderRemovesTheTemporariesLeftThere) {
+  const char* stale[] = {".sonavine-0123456789abcdef.tmp", ".sonavine-ffffffffffffffff.tmp"};
+  for (const char* name : stale) writeFileBytes(name, {9});
+  const char* others[] = {".sonavine-0123456789abcdeg.tmp", ".sonavine-0123456789ABCDEF.tmp",
+                          ".sonavine-0123456789abcde.tmp",  "sonavine-0123456789abcdef.tmp",
+                          ".sonavine-0123456789abcdef.tmp~", ".T.12345678.tmp", "T.tmp"};
+  for (const char* name : others) writeFileBytes(name, {8});
+  fs::create_directory("sub");
+  writeFileBytes(std::string("sub/") + stale[0], {9});
+  fs::create_directory(".sonavine-aaaaaaaaaaaaaaaa.tmp");
+  SafeFile writing;  // a save in progress here
+  ASSERT_TRUE(writing.create("B"));
+  ASSERT_TRUE(writing.write("b", 1));
+  auto expected = directoryContent();
+  for (const char* name : stale) expected.erase(std::string("./") + name);
+  expected["./T"] = {1};
+
+  EXPECT_EQ(saveFileSafely("T", Bytes{1}), SaveResult::Saved);
+  EXPECT_EQ(directoryContent(), expected);
+  EXPECT_TRUE(writing.commit());
+  EXPECT_EQ(readFileBytes("B"), Bytes{'b'});
+}
+
 TEST(SafeWrite, AFileNotCommittedLeavesNothingBehind) {
   writeFileBytes("T", {9});
   const auto before = directoryContent();
@@ -107,6 +146,8 @@ struct SaveCase {
   const char* what;
   const char* target;
   const char* failureText;
+  // For a target its user made read-only; none: a beep.
+  const char* refusedText;
   std::function<void(testing::PlaybackRig&, ConfigurationFile&)> save;
 };
 
@@ -151,20 +192,48 @@ TEST_P(EverySave, FailingAtAnyByteKeepsThePreviousFileAndChangesNothingElse) {
   EXPECT_EQ(after, others);
 }
 
+// A target without write permission is refused with the save's message for
+// a file it cannot create, and kept. Tests run as root too, who may write
+// anything: a file without any write bit is refused to everyone.
+TEST_P(EverySave, AWriteProtectedTargetIsRefusedAndKept) {
+  const SaveCase& c = GetParam();
+  testing::PlaybackRig rig;
+  ConfigurationFile config(rig.model, rig.shell, rig.file);
+  rig.storeLoop(3, {.values = {60, 64, 67}});
+  rig.event(0, 3, 5);
+  rig.playComposition(20, true);
+  writeFileBytes(c.target, Bytes(2500, 0x5A));
+  for (mode_t mode : {0444, 0400, 0555}) {
+    SCOPED_TRACE(mode);
+    chmod(c.target, mode);
+    const auto before = directoryContent();
+    rig.shell.clear();
+    c.save(rig, config);
+    if (c.refusedText) {
+      EXPECT_EQ(rig.shell.texts(), std::vector<std::string>{c.refusedText});
+    } else {
+      EXPECT_TRUE(rig.shell.messages.empty());
+      EXPECT_EQ(rig.shell.beeps, 1);
+    }
+    EXPECT_EQ(directoryContent(), before);
+    EXPECT_EQ(permissionsOf(c.target), mode);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     , EverySave,
     ::testing::Values(
-        SaveCase{"composition", "OLD.SON", "Disk or file error ",
+        SaveCase{"composition", "OLD.SON", "Disk or file error ", "Disk or file error ",
                  [](testing::PlaybackRig& rig, ConfigurationFile&) { saveComposition(rig.model, "OLD.SON"); }},
-        SaveCase{"scale", "OLD.SCA", "Disk or file error ",
+        SaveCase{"scale", "OLD.SCA", "Disk or file error ", "File error ",
                  [](testing::PlaybackRig& rig, ConfigurationFile&) {
                    saveScale(NotesFilter::allAllowed(), "old", rig.shell, rig.file);
                  }},
-        SaveCase{"default configuration", "Sonavine.CFA", "Disk or file error ",
+        SaveCase{"default configuration", "Sonavine.CFA", "Disk or file error ", "File error ",
                  [](testing::PlaybackRig&, ConfigurationFile& config) { config.writeDefaultConfiguration(); }},
-        SaveCase{"configuration field", "Sonavine.CFA", "Disk or file error ",
+        SaveCase{"configuration field", "Sonavine.CFA", "Disk or file error ", "Disk or file error ",
                  [](testing::PlaybackRig&, ConfigurationFile& config) { config.writeWord(kOutputChoiceOffset, 1); }},
-        SaveCase{"MIDI file", "OLD.MID", "Disk or file error ",
+        SaveCase{"MIDI file", "OLD.MID", "Disk or file error ", nullptr,
                  [](testing::PlaybackRig& rig, ConfigurationFile&) { rig.recorder.writeMidiFile("OLD.MID"); }}),
     [](const ::testing::TestParamInfo<SaveCase>& info) {
       std::string name = info.param.what;

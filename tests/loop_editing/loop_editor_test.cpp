@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "loop_editing/loop_editor.h"
+#include "loop_editing/loop_names.h"
 #include "tests/loop_editing/loop_editing_rig.h"
 #include "tests/support/qt_app.h"
 
@@ -226,6 +227,27 @@ TEST_F(LoopEditor, TheThirtyThirdTokenBeepsAndChangesNothing) {
   EXPECT_EQ(loop().lastToken, 31);
   EXPECT_EQ(formulaLine(*editor), line);
   EXPECT_EQ(enabledTokens(*editor), "( Y Z sinY cosY sinZ cosZ ");
+}
+
+// Tokens come and go at the formula's end: once the formula is wider than
+// its line, the line shows that end, after an ellipsis, on its one line, so
+// a correction shows (the case also runs at QT_SCALE_FACTOR=2).
+TEST_F(LoopEditor, AFormulaWiderThanItsLineKeepsItsEndInView) {
+  auto editor = open();
+  auto* line = static_cast<QLabel*>(editor->control(127));
+  for (int i = 0; rig.shell.beeps == 0; ++i) QTest::mouseClick(editor->control(i % 2 ? 113 : 109), Qt::LeftButton);
+  const QRect room = line->contentsRect();
+  const QString formula = formulaLineText(loop().formulaText);
+  ASSERT_GT(line->fontMetrics().horizontalAdvance(formula), room.width());
+  EXPECT_TRUE(formulaLine(*editor).startsWith(QChar(0x2026))) << formulaLine(*editor).toStdString();
+  EXPECT_TRUE(formula.endsWith(formulaLine(*editor).mid(1))) << formulaLine(*editor).toStdString();
+  const int flags = int(line->alignment()) | (line->wordWrap() ? Qt::TextWordWrap : 0);
+  const QRect laid = line->fontMetrics().boundingRect(room, flags, formulaLine(*editor));
+  EXPECT_LE(laid.height(), room.height());
+  EXPECT_LE(laid.right(), room.right());
+  const QImage full = line->grab().toImage();
+  QTest::mouseClick(editor->control(128), Qt::LeftButton);
+  EXPECT_NE(line->grab().toImage(), full) << "the correction does not show";
 }
 
 TEST_F(LoopEditor, AnUnfinishedFormulaReopensWhereItWasLeft) {

@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -96,6 +98,46 @@ TEST_F(NotesFilterDialog, NotesStandInTheirOctaveRows) {
   EXPECT_EQ(note(dialog, 60)->geometry(), QRect(42, 150, 27, 20));   // row 5 (octave 3), column 0
   EXPECT_EQ(note(dialog, 127)->geometry(), QRect(263, 297, 27, 20));  // row 10, column 7
   EXPECT_EQ(dialog.control(229)->geometry(), QRect(71, 333, 68, 23));
+}
+
+// The share of a note's mark that is drawn dark, read from its pixels.
+double inkOfMark(QAbstractButton& button) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  const QRect mark = button.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &button);
+  const QImage shown = button.grab().toImage();
+  const qreal ratio = shown.devicePixelRatio();
+  const QRect pixels(QPoint(int(mark.left() * ratio), int(mark.top() * ratio)), mark.size() * ratio);
+  int dark = 0;
+  for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+    for (int x = pixels.left(); x <= pixels.right(); ++x)
+      if (qGray(shown.pixel(x, y)) < 160) ++dark;
+  return double(dark) / (pixels.width() * pixels.height());
+}
+
+// An allowed note (filled mark) and a blocked one (empty mark) tell apart at
+// a glance, among the notes the loop plays and among the greyed ones, at
+// every scale (the case also runs at QT_SCALE_FACTOR=2).
+TEST_F(NotesFilterDialog, AllowedAndBlockedMarksTellApart) {
+  loop().lowValue = 48;
+  loop().highValue = 72;
+  rig.model.filterEditCopy = NotesFilter::allAllowed();
+  rig.model.filterEditCopy.allowed[61] = rig.model.filterEditCopy.allowed[21] = 0;
+  TFiltre dialog(rig.host, rig.model);
+  dialog.Create();
+  dialog.show();
+  const struct {
+    const char* notes;
+    int allowed, blocked;
+  } pairs[] = {{"played", 60, 61}, {"greyed", 20, 21}};
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p.notes);
+    ASSERT_EQ(note(dialog, p.allowed)->isEnabled(), note(dialog, p.blocked)->isEnabled());
+    const double filled = inkOfMark(*note(dialog, p.allowed));
+    const double empty = inkOfMark(*note(dialog, p.blocked));
+    EXPECT_GT(filled - empty, 0.3) << "filled " << filled << ", empty " << empty;
+  }
+  EXPECT_EQ(note(dialog, 60)->geometry(), QRect(42, 150, 27, 20));  // the layout stays
 }
 
 TEST_F(NotesFilterDialog, TogglesBeepAndClearOrSetAllReachTheGreyedNotesToo) {

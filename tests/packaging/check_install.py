@@ -8,6 +8,7 @@ Usage: check_install.py BUILD_DIR SOURCE_DIR
 """
 
 import configparser
+import gzip
 import os
 import signal
 import struct
@@ -15,6 +16,9 @@ import subprocess
 import sys
 import tempfile
 import time
+from xml.etree import ElementTree
+
+METAINFO = "share/metainfo/invalid.sonavine.Sonavine.metainfo.xml"
 
 failures = []
 
@@ -67,10 +71,11 @@ def main():
         # Where everything goes.
         program_dirs = {os.path.dirname(f) for f in files if f.endswith("/quivelda") and not f.startswith("bin/")}
         check(len(program_dirs) == 1, f"one folder for the program, got {program_dirs}")
-        program_dir = program_dirs.pop() if program_dirs else "lib/sonavine"
+        program_dir = program_dirs.pop() if program_dirs else "libexec/sonavine"
         expected = [
             f"{program_dir}/quivelda", f"{program_dir}/libavinedll.so", "bin/quivelda", "bin/quivelda-cli",
-            "share/applications/sonavine.desktop", "share/man/man1/quivelda.1", "share/man/man1/quivelda-cli.1",
+            "share/applications/sonavine.desktop", "share/man/man1/quivelda.1.gz", "share/man/man1/quivelda-cli.1.gz",
+            "share/doc/sonavine/copyright", "share/doc/sonavine/changelog.gz", METAINFO,
             "share/sonavine/CPPP1.SON", "share/sonavine/scales/MAJOR.SCA", "share/doc/sonavine/help/index.html",
         ]
         for f in expected:
@@ -106,11 +111,25 @@ def main():
                                capture_output=True, text=True)
             check(v.returncode == 0 and not v.stdout.strip(), f"desktop-file-validate: {v.stdout}{v.stderr}")
 
+        # The software centre's entry, as AppStream checks it (offline: the
+        # screenshots' addresses are not fetched).
+        v = subprocess.run(["appstreamcli", "validate", "--no-net", "--pedantic", os.path.join(usr, METAINFO)],
+                           capture_output=True, text=True)
+        check(v.returncode == 0, f"appstreamcli validate: {v.stdout}{v.stderr}")
+        # Its newest release, and the changelog's, is the version installed.
+        version = subprocess.run([os.path.join(usr, "bin/quivelda-cli"), "--version"],
+                                 capture_output=True, text=True).stdout.split()[-1:]
+        releases = ElementTree.parse(os.path.join(usr, METAINFO)).getroot().findall("releases/release")
+        check(releases and [releases[0].get("version")] == version, f"metainfo release {version}")
+        changelog = gzip.open(os.path.join(usr, "share/doc/sonavine/changelog.gz")).readline().decode()
+        check(version and changelog.startswith(f"sonavine ({version[0]}) "), f"changelog: {changelog}")
+
         # The manual pages read without a warning.
-        for page in ("quivelda.1", "quivelda-cli.1"):
-            g = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z", os.path.join(usr, "share/man/man1", page)],
-                               capture_output=True, text=True)
-            check(g.returncode == 0 and not g.stderr, f"{page}: {g.stderr}")
+        for page in ("quivelda.1.gz", "quivelda-cli.1.gz"):
+            path = os.path.join(usr, "share/man/man1", page)
+            text = gzip.open(path).read() if os.path.exists(path) else b""
+            g = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z"], input=text, capture_output=True)
+            check(text and g.returncode == 0 and not g.stderr, f"{page}: {g.stderr.decode(errors='replace')}")
 
         # No path into the build tree (or any RPATH) is baked in.
         for f in (f"{program_dir}/quivelda", f"{program_dir}/libavinedll.so", "bin/quivelda-cli"):

@@ -1,7 +1,7 @@
 #pragma once
 // Starting and stopping the real programs a test talks to (jackd,
-// jack_midi_dump, jack_connect). Each ChildProcess owns one process and
-// ends it, by its own pid, when it goes.
+// jack_connect, the programs under test). Each ChildProcess owns one
+// process and ends it, by its own pid, when it goes.
 
 #include <fcntl.h>
 #include <signal.h>

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <QPushButton>
+
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,6 +59,61 @@ inline std::vector<std::string> clippedTexts(const QWidget& dialog) {
         add(list->item(row)->text(), *list);
   }
   return clipped;
+}
+
+// The static texts of a dialog that wrap past the foot of their box, and
+// the texts (static or a radio button's caption) that run into their
+// neighbour on the same line: closer than a blank to another text's drawn
+// extent (the two read as one phrase), or closer than two pixels to the box
+// of a field, button, list or scroll bar. Each is named "text (class) ...".
+inline std::vector<std::string> crowdedTexts(const QWidget& dialog) {
+  struct Item {
+    QString name;
+    QRect drawn;  // in the dialog's coordinates
+    int blank;    // the width of a blank in its font; 0 for a box
+  };
+  std::vector<Item> items;
+  std::vector<std::string> crowded;
+  const auto named = [](const QString& text, const QWidget& w) {
+    return QString("%1 (%2)").arg(text, w.metaObject()->className());
+  };
+  for (const QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!w->isVisibleTo(&dialog) || w->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
+    const QPoint origin = w->geometry().topLeft();
+    const int blank = w->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+      if (label->text().isEmpty()) continue;
+      const QRect room = label->contentsRect();
+      const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+      const QRect laid = label->fontMetrics().boundingRect(room, flags, label->text());
+      if (laid.bottom() > room.bottom())
+        crowded.push_back((named(label->text(), *label) + " wraps out of sight").toStdString());
+      items.push_back({named(label->text(), *label), laid.intersected(room).translated(origin), blank});
+    } else if (const auto* radio = qobject_cast<const QRadioButton*>(w)) {
+      QStyleOptionButton option;
+      option.initFrom(radio);
+      option.text = radio->text();
+      const QRect contents = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+      const int right = std::min(contents.left() + radio->fontMetrics().horizontalAdvance(radio->text()), radio->width());
+      items.push_back({named(radio->text(), *radio), QRect(0, 0, right, radio->height()).translated(origin), blank});
+    } else if (qobject_cast<const QFrame*>(w) && !qobject_cast<const QAbstractScrollArea*>(w)) {
+      continue;  // rectangles and frames: backgrounds, not controls
+    } else {
+      const auto* button = qobject_cast<const QAbstractButton*>(w);
+      items.push_back({named(button ? button->text() : QString(), *w), w->geometry(), 0});
+    }
+  }
+  for (size_t i = 0; i < items.size(); ++i)
+    for (size_t j = 0; j < items.size(); ++j) {
+      const Item& a = items[i];
+      const Item& b = items[j];
+      if (i == j || a.blank == 0 || (b.blank != 0 && j < i)) continue;
+      if (a.drawn.top() > b.drawn.bottom() || b.drawn.top() > a.drawn.bottom()) continue;  // not on one line
+      const int gap = std::max(b.drawn.left() - a.drawn.right(), a.drawn.left() - b.drawn.right()) - 1;
+      if (gap < (b.blank != 0 ? std::min(a.blank, b.blank) : 2))
+        crowded.push_back((a.name + " runs into " + b.name).toStdString());
+    }
+  return crowded;
 }
 
 }  // namespace sonavine::testing

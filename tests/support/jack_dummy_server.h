@@ -5,10 +5,9 @@
 //
 // The server runs synchronously: a cycle ends only when every client has
 // run it. A server without real-time scheduling on a busy machine would
-// otherwise skip the clients it finds unfinished, and jack_midi_dump, which
-// counts the frames of the cycles it ran, would lose a period at every skip
-// (and the messages of it). Held up, the server falls behind and catches up
-// as a real one does after an overrun.
+// otherwise skip the clients it finds unfinished, and a receiver skipped
+// would lose the messages of that cycle. Held up, the server falls behind
+// and catches up as a real one does after an overrun.
 
 #include <unistd.h>
 

@@ -26,7 +26,7 @@ class ScriptedView : public PlaybackView {
   explicit ScriptedView(const CompositionModel& model) : model_(model) {}
   void drawTimeLine(int x) override {
     timeLine.push_back(x);
-    positionsAtDraw.push_back(model_.playPosition);
+    linesAtDraw.push_back(model_.cursorX);
   }
   void setTrackLight(int track, bool lit) override { lights[track] = lit ? 1 : 0; }
   void setGraphCursor(int x, bool shown) override { graph.push_back(shown ? x : -1 - x); }
@@ -39,7 +39,7 @@ class ScriptedView : public PlaybackView {
 
   std::function<PlaybackInput(int&, int&)> input;
   std::vector<int> timeLine;
-  std::vector<EventTime> positionsAtDraw;
+  std::vector<int> linesAtDraw;  // cursorX when asked: where the line is to be erased
   std::array<int, kTracks> lights{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   std::vector<int> graph;  // x when drawn, -1 - x when erased
   std::vector<std::pair<int, int>> pianoPresses;

@@ -28,6 +28,15 @@ void whenDialogOpens(Act act) {
   poll->start();
 }
 
+// QCoreApplication::exit, as the program's end calls it, leaves every event
+// loop started later (a dialog's exec too) ending at once until the
+// application's own loop has run again: a test that ends the program that
+// way calls this afterwards, so the next finds the application as it was.
+inline void runAgainAfterExit() {
+  QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+}
+
 // Types text as a keyboard layout would deliver it, any character at all
 // (QTest only knows the keys of an ASCII keyboard).
 inline void typeText(QWidget* widget, const QString& text) {

@@ -14,7 +14,7 @@
 #include "platform/midi/monotonic_clock.h"
 #include "platform/midi/system_outputs.h"
 #include "tests/support/jack_dummy_server.h"
-#include "tests/support/jack_midi_dump.h"
+#include "tests/support/midi_receiver.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/sounding_notes.h"
 
@@ -22,21 +22,11 @@ namespace sonavine {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ChildProcess;
 using testing::JackDummyServer;
-using testing::readFileText;
 using testing::runToEnd;
 using testing::waitUntil;
 
-using DumpedEvent = testing::DumpedEvent;
-
-bool portExists(const std::string& name) {
-  jack_client_t* c = jack_client_open("sonavine_probe", JackNoStartServer, nullptr);
-  if (!c) return false;
-  const bool found = jack_port_by_name(c, name.c_str()) != nullptr;
-  jack_client_close(c);
-  return found;
-}
+using ReceivedEvent = testing::ReceivedEvent;
 
 // The program's MIDI output wired to the real devices, with the recorder
 // left out (recording is the engine's business).
@@ -57,52 +47,22 @@ struct RealOutput {
   MidiOutput output;
 };
 
-TEST(JackMidiDumpReader, TakesTheFrameAndTheHexBytesAndSkipsOtherLines) {
-  struct Case {
-    const char* line;
-    bool event;
-    int64_t frame;
-    std::vector<uint8_t> bytes;
-  };
-  const Case cases[] = {
-      {"  1234: 90 3c 64 note on (channel  1): pitch 60, velocity 100", true, 1234, {0x90, 0x3c, 0x64}},
-      {"0: f8", true, 0, {0xf8}},
-      {"12: 90 3cx", true, 12, {0x90}},  // a byte ends at a space or the line's end
-      {"12: 90 3C", true, 12, {0x90}},   // the dump writes lowercase
-      {"12:", false, 0, {}},
-      {"12:90", false, 0, {}},
-      {"abc: 90", false, 0, {}},
-      {": 90", false, 0, {}},
-      {"jack_midi_dump: waiting", false, 0, {}},
-  };
-  for (const Case& c : cases) {
-    DumpedEvent e;
-    ASSERT_EQ(testing::parseJackMidiDumpLine(c.line, e), c.event) << c.line;
-    if (!c.event) continue;
-    EXPECT_EQ(e.frame, c.frame) << c.line;
-    EXPECT_EQ(e.bytes, c.bytes) << c.line;
-  }
-}
-
-// A dummy server with jack_midi_dump listening, dumping into a file of the server's name.
+// A dummy server with a receiver listening.
 class JackPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(server.running());
-    dumpPath = server.name() + ".dump";
-    ASSERT_TRUE(dump.start({"jack_midi_dump", "-a"}, dumpPath));
-    ASSERT_TRUE(waitUntil([] { return portExists("midi-monitor:input"); }, 5s));
+    ASSERT_TRUE(receiver.running());
   }
-  void connect(const std::string& ours) { ASSERT_EQ(runToEnd({"jack_connect", ours, "midi-monitor:input"}), 0); }
-  std::vector<DumpedEvent> dumped(size_t expected, std::chrono::milliseconds wait = 3s) {
-    waitUntil([&] { return testing::parseJackMidiDump(readFileText(dumpPath)).size() >= expected; }, wait);
+  void connect(const std::string& ours) { ASSERT_EQ(runToEnd({"jack_connect", ours, receiver.portName()}), 0); }
+  std::vector<ReceivedEvent> heard(size_t expected, std::chrono::milliseconds wait = 3s) {
+    waitUntil([&] { return receiver.events().size() >= expected; }, wait);
     std::this_thread::sleep_for(50ms);  // anything beyond the expected would show up now
-    return testing::parseJackMidiDump(readFileText(dumpPath));
+    return receiver.events();
   }
 
   JackDummyServer server{::testing::UnitTest::GetInstance()->current_test_info()->name()};
-  ChildProcess dump;
-  std::string dumpPath;
+  testing::MidiReceiver receiver;  // after the server: it leaves first
 };
 
 TEST_F(JackPortTest, EveryMessageKindArrivesWithItsBytesInTheOrderSent) {
@@ -112,7 +72,7 @@ TEST_F(JackPortTest, EveryMessageKindArrivesWithItsBytesInTheOrderSent) {
   ASSERT_TRUE(real.output.isOpen());
   EXPECT_TRUE(real.shell.messages.empty());
 
-  // Nothing connects to a software client uninvited: the dump waits for us.
+  // Nothing connects to a software client uninvited: the receiver waits for us.
   jack_client_t* probe = jack_client_open("sonavine_probe", JackNoStartServer, nullptr);
   ASSERT_TRUE(probe);
   EXPECT_EQ(jack_port_connected(jack_port_by_name(probe, "Sonavine:MIDI out")), 0);
@@ -140,12 +100,34 @@ TEST_F(JackPortTest, EveryMessageKindArrivesWithItsBytesInTheOrderSent) {
                                                 {0xF8}};
   for (int c : {1, 7})
     for (int k = 0; k < 16; ++k) expected.push_back({uint8_t(0xB0 + k), uint8_t(c), uint8_t(c == 7 ? 100 : 0)});
-  const std::vector<DumpedEvent> events = dumped(expected.size());
+  const std::vector<ReceivedEvent> events = heard(expected.size());
   std::vector<std::vector<uint8_t>> got;
-  for (const DumpedEvent& e : events) got.push_back(e.bytes);
+  for (const ReceivedEvent& e : events) got.push_back(e.bytes);
   EXPECT_EQ(got, expected);
   for (size_t i = 1; i < events.size(); ++i) EXPECT_GE(events[i].frame, events[i - 1].frame);
   EXPECT_EQ(real.shell.beeps, 0);
+}
+
+// A start with a default for every controller sends 96 x 16 messages at
+// once, far more than one cycle carries: the receiver hears each of them,
+// in order.
+TEST_F(JackPortTest, TheStartsBurstOfControllerDefaultsArrivesWhole) {
+  RealOutput real;
+  real.start(1);
+  ASSERT_TRUE(real.output.isOpen());
+  connect("Sonavine:MIDI out");
+  std::vector<std::vector<uint8_t>> expected;
+  for (int c = 0; c < kControllers; ++c) {
+    real.model.controllerDefaults[c] = int16_t((127 - c) << 8);
+    for (int k = 0; k < kMidiChannels; ++k) expected.push_back({uint8_t(0xB0 + k), uint8_t(c), uint8_t(127 - c)});
+  }
+  ASSERT_EQ(expected.size(), 1536u);
+  real.output.sendControllerDefaults(kNow, Recorded::No);
+
+  std::vector<std::vector<uint8_t>> got;
+  for (ReceivedEvent& e : heard(expected.size(), 10s)) got.push_back(std::move(e.bytes));
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(receiver.lost(), 0u);
 }
 
 TEST_F(JackPortTest, MessagesMeantApartArriveApartToTheFrameHoweverLateTheSenderWakes) {
@@ -169,7 +151,7 @@ TEST_F(JackPortTest, MessagesMeantApartArriveApartToTheFrameHoweverLateTheSender
     ASSERT_TRUE(device->send(note, 3, meant.back()));
     wake = meant.back() + kSpacing;
   }
-  const std::vector<DumpedEvent> events = dumped(kCount);
+  const std::vector<ReceivedEvent> events = heard(kCount);
   ASSERT_EQ(events.size(), size_t(kCount));
   for (int i = 1; i < kCount; ++i) {
     EXPECT_EQ(events[i].bytes[1], 40 + i);
@@ -201,9 +183,9 @@ TEST_F(JackPortTest, AServerHeldUpForSecondsStillGetsEveryMessageInOrder) {
   }
   ASSERT_TRUE(held);
   // The held-up messages wait for the server to catch up with them.
-  const std::vector<DumpedEvent> events = dumped(sent.size(), 20s);
+  const std::vector<ReceivedEvent> events = heard(sent.size(), 20s);
   std::vector<std::vector<uint8_t>> got;
-  for (const DumpedEvent& e : events) got.push_back(e.bytes);
+  for (const ReceivedEvent& e : events) got.push_back(e.bytes);
   EXPECT_EQ(got, sent);
   for (size_t i = 1; i < events.size(); ++i) EXPECT_GE(events[i].frame, events[i - 1].frame) << i;
   EXPECT_EQ(testing::soundingNotes(got), (std::map<std::pair<int, int>, int>{}));
@@ -225,7 +207,7 @@ TEST_F(JackPortTest, AFailingSynthesiserFallsBackToTheMidiPort) {
 
   connect("Sonavine:MIDI out");
   real.output.noteOn(kNow, 2, 64, 90);
-  const std::vector<DumpedEvent> events = dumped(1);
+  const std::vector<ReceivedEvent> events = heard(1);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].bytes, (std::vector<uint8_t>{0x92, 64, 90}));
 }
@@ -236,7 +218,7 @@ TEST_F(JackPortTest, AMidiPortGoneAtOpenFallsBackToTheSynthesiserWithItsVolume) 
   RealOutput real(options);
   real.output.findOutputs();
   ASSERT_EQ(real.output.midiPortPresent, 1);
-  dump.stop();
+  receiver.close();
   server.stop();
 
   std::vector<int> scroll;
