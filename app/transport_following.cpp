@@ -89,12 +89,13 @@ void TransportFollowing::look() {
   if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || model_.playingComposition) return;
   playing_ = true;
   {
-    TransportClock clock(*transport_, request, output_ ? output_->device() : nullptr);
+    TransportClock clock(*transport_, request, output_);
     if (clock.tenths() < model_.totalTenths) compo_.playFollowing(clock, clock.tenths());
     seen_ = transport_->request().serial;
   }
   playing_ = false;
-  if (transport_->lost())
+  // A lost server took the JACK port too: the output has said so already.
+  if (transport_->lost() && !(output_ && output_->wasLost()))
     shell_.message({"The JACK transport is not available !", kAppTitle, MessageIcon::Warning, MessageButtons::Ok,
                     MessageOwner::ActiveWindow});
 }

@@ -98,7 +98,7 @@ int followTransport(Performance& performance, TerminalView& view, std::ostream& 
   for (;;) {
     const JackTransport::Request request = awaitRoll(*transport, view);
     if (request.serial == 0) break;
-    TransportClock clock(*transport, request, performance.output.device());
+    TransportClock clock(*transport, request, &performance.output);
     if (clock.tenths() >= model.totalTenths) continue;
     placeTimeLineAt(model, clock.tenths());
     view.showStatus(model);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/midi_output.h"
 #include "platform/midi/jack_port_device.h"
 #include "platform/midi/monotonic_clock.h"
 
@@ -16,9 +17,9 @@ constexpr auto kNap = std::chrono::milliseconds(1);
 
 }  // namespace
 
-TransportClock::TransportClock(JackTransport& transport, JackTransport::Request request, MidiDevice* output)
+TransportClock::TransportClock(JackTransport& transport, JackTransport::Request request, const MidiOutput* output)
     : transport_(transport),
-      port_(dynamic_cast<JackPortDevice*>(output)),
+      output_(output),
       request_(request),
       tenths_(transport.tenthsAtOrAfter(request.frame)),
       stops_(transport.stops()) {
@@ -28,7 +29,11 @@ TransportClock::TransportClock(JackTransport& transport, JackTransport::Request 
 TransportClock::~TransportClock() {
   transport_.ready(request_.serial);
   // The tear-down's messages went at the last tick's moment, before now.
-  if (port_) port_->endLanding(monotonicNow());
+  if (JackPortDevice* p = port()) p->endLanding(monotonicNow());
+}
+
+JackPortDevice* TransportClock::port() const {
+  return output_ ? dynamic_cast<JackPortDevice*>(output_->device()) : nullptr;
 }
 
 void TransportClock::start() {
@@ -59,9 +64,10 @@ void TransportClock::standOn(const JackTransport::Roll& roll) {
   // the port adds its latency, so the tick is sent that much before.
   const uint32_t rate = transport_.sampleRate();
   const uint32_t landing = roll.frame + (transport_.frameOfTenths(tenths_) - roll.position);
-  const int64_t ahead = int64_t(int32_t(landing - roll.frame)) - (port_ ? port_->latencyFrames() : 0);
+  JackPortDevice* p = port();
+  const int64_t ahead = int64_t(int32_t(landing - roll.frame)) - (p ? p->latencyFrames() : 0);
   const MidiMoment origin = roll.moment + ahead * 1'000'000'000 / rate;
-  if (port_) port_->landAt(origin, landing);
+  if (p) p->landAt(origin, landing);
   startAt(origin);
   rollVersion_ = roll.version;
 }

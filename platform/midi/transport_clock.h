@@ -15,12 +15,13 @@
 namespace sonavine {
 
 class JackPortDevice;
+class MidiOutput;
 
 class TransportClock : public LiveClock {
  public:
   // Takes the request: the transport waits until the play is ready for it.
-  // output is the open device, or null.
-  TransportClock(JackTransport& transport, JackTransport::Request request, MidiDevice* output);
+  // output is the program's output, or null.
+  TransportClock(JackTransport& transport, JackTransport::Request request, const MidiOutput* output);
   // Lets a transport the play still holds roll without it.
   ~TransportClock() override;
 
@@ -38,9 +39,11 @@ class TransportClock : public LiveClock {
  private:
   // Tick 0 on the roll's frame for the start's time.
   void standOn(const JackTransport::Roll& roll);
+  // The open device when it is the JACK port (asked afresh: a lost one closes).
+  JackPortDevice* port() const;
 
   JackTransport& transport_;
-  JackPortDevice* port_;
+  const MidiOutput* output_;
   JackTransport::Request request_;
   int32_t tenths_;
   uint64_t stops_;

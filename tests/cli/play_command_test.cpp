@@ -407,5 +407,18 @@ TEST_F(PlayCommandTest, ABurstOfRelocatesLeavesNoNoteOnAndAPlacePastTheEndEndsTh
   EXPECT_EQ(testing::soundingNotes(heardUntil({0xBF, 64, 0})), (std::map<std::pair<int, int>, int>{}));
 }
 
+// The server going away while the play follows its transport: the play ends
+// as for any lost output, with the messages of both losses.
+TEST_F(PlayCommandTest, AServerThatGoesAwayWhileFollowingEndsThePlayWithAMessage) {
+  writeSteadyComposition("steady.son");
+  startPlay("steady.son --output port --transport");
+  transport("play\n");
+  ASSERT_TRUE(noteOnsHeard(4));
+  server.stop();
+  EXPECT_EQ(play.wait(), 1);
+  const std::string err = testing::readFileText("play.err");
+  EXPECT_NE(err.find("quivelda-cli: the JACK transport was lost"), std::string::npos) << err;
+}
+
 }  // namespace
 }  // namespace sonavine
