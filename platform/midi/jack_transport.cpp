@@ -4,6 +4,7 @@
 #include <jack/transport.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "platform/midi/diagnostic_log.h"
 #include "platform/midi/jack_cycle.h"
@@ -50,7 +51,14 @@ std::unique_ptr<JackTransport> JackTransport::open(const char* clientName) {
 }
 
 JackTransport::~JackTransport() {
-  if (client_) jack_client_close(client_);
+  if (!client_) return;
+  if (!lost()) {
+    jack_client_close(client_);
+    return;
+  }
+  // Closing a client whose server went away can block in libjack for good
+  // (seen on a busy machine): the close goes on without the program waiting.
+  std::thread([client = client_] { jack_client_close(client); }).detach();
 }
 
 void JackTransport::serverGone(void* self) {
