@@ -276,22 +276,42 @@ void TCompo::setTrackLight(int track, bool lit) {
 }
 
 PlaybackInput TCompo::pollInput(int& x, int& y) {
-  return input_ ? input_->poll(x, y) : PlaybackInput::None;
+  const PlaybackInput input = input_ ? input_->poll(x, y) : PlaybackInput::None;
+  stoppedByUser_ = stoppedByUser_ || input == PlaybackInput::Stop;
+  return input;
 }
 
 void TCompo::play() {
+  if (parts_.startThroughTransport && parts_.startThroughTransport()) return;
+  const std::unique_ptr<PlayClock> clock = parts_.makeClock();
+  perform(*clock, -1);
+}
+
+void TCompo::playFollowing(PlayClock& clock, int32_t tenths) {
+  cancelPlacingIfAny();
+  perform(clock, tenths);
+}
+
+// fromTenths < 0: from the cursor.
+void TCompo::perform(PlayClock& clock, int32_t fromTenths) {
   QWidget* button = control(kIdPlay);
   if (button) button->setProperty("lit", true);
+  if (fromTenths >= 0) {
+    placeTimeLineAt(model_, fromTenths);
+    moveMarker(model_.cursorX);
+  }
   drawTimeLine(model_.cursorX, 1);
+  if (fromTenths >= 0) placeTimeLineAt(model_, fromTenths);  // the line set the pixel's time
   model_.playingComposition = 1;
   if (model_.recordMidiFile) parts_.recorder.beginRecording(parts_.engine.hundredths);
+  stoppedByUser_ = false;
   {
     PlaybackInputFilter input;
     input_ = &input;
-    const std::unique_ptr<PlayClock> clock = parts_.makeClock();
-    parts_.engine.runPlayback(*this, *clock);
+    parts_.engine.runPlayback(*this, clock);
     input_ = nullptr;
   }
+  if (stoppedByUser_ && parts_.userStopped) parts_.userStopped();
   model_.playingComposition = 0;
   if (timeLineShown_) drawTimeLine(model_.cursorX, 3);
   moveTimeLine(model_, 0);

@@ -40,6 +40,10 @@ struct PerformanceParts {
   MidiOutput* output = nullptr;  // none in a build without devices
   // The clock of one performance: the live clock, or a virtual one in tests.
   std::function<std::unique_ptr<PlayClock>()> makeClock;
+  // While JACK transport is followed: the play button starts the transport
+  // (true) rather than the play, and a play the user stops stops it too.
+  std::function<bool()> startThroughTransport = {};
+  std::function<void()> userStopped = {};
 };
 
 inline constexpr int kTrackViewLeft = 56;
@@ -89,6 +93,10 @@ class TCompo : public QWidget, public PlaybackView {
   int markerX() const { return markerX_; }
   bool timeLineShown() const { return timeLineShown_; }
 
+  // A play that follows an outside transport: from the time in tenths (not
+  // the cursor pixel's), on the transport's clock.
+  void playFollowing(PlayClock& clock, int32_t tenths);
+
   // The carrying of items shares the window's time line; set once by the owner.
   void setPlacing(Placing* placing) { placing_ = placing; }
   // The volume bar shows the output's volume without sending one.
@@ -111,6 +119,7 @@ class TCompo : public QWidget, public PlaybackView {
   class TimeLineOverlay;
 
   void play();
+  void perform(PlayClock& clock, int32_t fromTenths);
   void askTotalDuration();
   void askDynamic(int track);
   void nameAndWriteMidiFile();
@@ -128,6 +137,7 @@ class TCompo : public QWidget, public PlaybackView {
   QScrollBar* volume_ = nullptr;
   PlaybackInputFilter* input_ = nullptr;  // only while playing
   bool timeLineShown_ = false;
+  bool stoppedByUser_ = false;
   int markerX_ = 0;
   std::string lastMidiFileName_;
 };

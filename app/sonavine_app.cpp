@@ -25,6 +25,7 @@
 #include "loop_editing/loop_editor.h"
 #if SONAVINE_HAVE_SYSTEM_OUTPUTS
 #include "app/sound_export.h"
+#include "app/transport_following.h"
 #include "platform/midi/live_clock.h"
 #include "platform/midi/system_outputs.h"
 #endif
@@ -119,6 +120,9 @@ struct SonavineApp::Parts : MainServices {
   LoopEditing loopEditing;
   std::unique_ptr<MainFrame> frame;
   std::unique_ptr<CompositionWindows> windows;
+#if SONAVINE_HAVE_SYSTEM_OUTPUTS
+  std::unique_ptr<TransportFollowing> following;
+#endif
 };
 
 // TERM and HUP end the program without the question Quit asks: a play stops
@@ -136,6 +140,9 @@ SonavineApp::SonavineApp(Shell& shell, ButtonFactory createButton)
 // The frame goes first: TMain's destructor releases the composition, which
 // closes the output through the model.
 SonavineApp::~SonavineApp() {
+#if SONAVINE_HAVE_SYSTEM_OUTPUTS
+  parts_->following.reset();
+#endif
   parts_->frame.reset();
   parts_->windows.reset();
 }
@@ -169,6 +176,16 @@ void SonavineApp::start() {
   p.output->checkMenu = [&main](bool internal, bool port) { main.checkOutputs(internal, port); };
   p.output->saveOutputChoice = [&p](int16_t choice) { p.config->writeWord(kOutputChoiceOffset, choice); };
   main.SetupWindow();
+#if SONAVINE_HAVE_SYSTEM_OUTPUTS
+  if (p.windows) {
+    p.following = std::make_unique<TransportFollowing>(p.model, p.windows->compo(), p.output.get(), p.host.shell);
+    p.performance.startThroughTransport = [&p] { return p.following->startThroughTransport(); };
+    p.performance.userStopped = [&p] { p.following->userStopped(); };
+    p.following->addTo(main.mainMenu(), [&p] {
+      if (p.placingMode()) p.cancelPlacing();
+    });
+  }
+#endif
   p.frame->showMaximized();
 }
 

@@ -27,8 +27,9 @@ const Command kCommands[] = {
      sonavine::tableCommand},
     {"render", "FILE.SON OUT.MID [--from H:M:S:T] [--wav OUT.WAV] [--soundfont SF2] [--threads N]",
      "the MIDI file the composition window would record (and its sound, with --wav)", sonavine::renderCommand},
-    {"play", "FILE.SON [--output internal|port] [--from H:M:S:T]",
-     "a live performance through the internal synthesiser or the MIDI port; Ctrl-C stops it",
+    {"play", "FILE.SON [--output internal|port] [--from H:M:S:T | --transport]",
+     "a live performance through the internal synthesiser or the MIDI port; Ctrl-C stops it; "
+     "with --transport it follows JACK transport",
      sonavine::playCommand},
 };
 

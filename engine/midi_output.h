@@ -61,6 +61,9 @@ class MidiOutput {
   // on a synthesiser or an instrument; then the device closes.
   void closeOutputSilenced();
   bool isOpen() const { return device_ != nullptr; }
+  // The open device, or null: a clock that follows a transport tells a
+  // device that places by frames where the play lands.
+  MidiDevice* device() const { return device_.get(); }
   // True once a send found the open device gone for good; nothing is sent to
   // it any more. The play loop ends on it.
   bool outputLost() const { return lost_ && device_; }

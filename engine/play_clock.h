@@ -5,6 +5,8 @@
 // by its pass. The offline clock here is virtual and never waits; the live
 // clock (platform/midi/live_clock.h) waits on CLOCK_MONOTONIC, so both drive
 // the same performance.
+// A clock may follow an outside transport (JACK's): it then tells the play
+// loop, with the input, when the transport stopped or jumped.
 // Clocks are owned by whoever starts a play and handed to runPlayback.
 
 #include <cstdint>
@@ -12,6 +14,13 @@
 #include "engine/midi_device.h"
 
 namespace sonavine {
+
+// What an outside transport asks of a play under way.
+struct TransportCue {
+  enum class Kind { None, Stop, Relocate };
+  Kind kind = Kind::None;
+  int32_t tenths = 0;  // Relocate: the composition time to go on from
+};
 
 class PlayClock {
  public:
@@ -25,6 +34,9 @@ class PlayClock {
   virtual MidiMoment momentOf(int64_t tick) const = 0;
   // Ticks between two polls of the input; 0 for a clock nobody can interrupt.
   virtual int64_t pollTicks() const = 0;
+  // Looked at with the input. After a Relocate the play loop starts the
+  // clock again: tick 0 is then the new place's.
+  virtual TransportCue cue() { return {}; }
 };
 
 // Virtual time from moment 0; as fast as the processor allows.

@@ -413,15 +413,35 @@ bool PlaybackEngine::pass(PlaybackView& view, MidiMoment at) {
 void PlaybackEngine::endPlayback(PlaybackView& view, MidiMoment at) {
   if (graphMode_) drawGraphLine(view, false);
   if (model_.sendStop) output_.stopMessage(at);
+  closeSoundingNotes(at);
+  for (TrackPlayState& ps : model_.playStates) ps.active = 0;
+  output_.sendControllerDefaults(at, Recorded::No);
+  graphMode_ = false;
+}
+
+void PlaybackEngine::closeSoundingNotes(MidiMoment at) {
   for (int t = 0; t < kTracks; ++t) {
     TrackPlayState& ps = model_.playStates[t];
     if (ps.soundingNote != -1) output_.noteOff(at, model_.workingLoops[t].channel, ps.soundingNote);
     ps.soundingNote = -1;
-    ps.active = 0;
     ps.unitDue = 0;
   }
-  output_.sendControllerDefaults(at, Recorded::No);
-  graphMode_ = false;
+}
+
+bool PlaybackEngine::relocate(PlaybackView& view, int32_t tenths, MidiMoment at) {
+  closeSoundingNotes(at);
+  if (tenths < 0 || tenths >= model_.totalTenths) return false;
+  placeTimeLineAt(model_, tenths);
+  view.drawTimeLine(model_.cursorX);
+  placeTimeLineAt(model_, tenths);  // a window's line sets the pixel's time
+  cursorPixel_ = model_.cursorX;
+  if (model_.playPosition != EventTime{})
+    fastForward(view);
+  else
+    prepareTracks(view);
+  startTimer();
+  clockDue = 0;
+  return true;
 }
 
 void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool showGraphCursor, double columnStep) {
@@ -461,8 +481,16 @@ void PlaybackEngine::runPlayback(PlaybackView& view, PlayClock& clock, bool show
       int y = 0;
       const PlaybackInput input = view.pollInput(x, y);
       playing = handleInput(view, input, x, y, at);
-      // The tear-down's note offs go with the deltas of this moment.
-      if (!playing && recorder_.recording) recorder_.updateDeltas(hundredths);
+      const TransportCue cue = playing ? clock.cue() : TransportCue{};
+      if (cue.kind == TransportCue::Kind::Stop) playing = false;
+      const bool jump = cue.kind == TransportCue::Kind::Relocate;
+      // The tear-down's note offs, and a jump's, go with the deltas of this moment.
+      if ((!playing || jump) && recorder_.recording) recorder_.updateDeltas(hundredths);
+      if (jump && (playing = relocate(view, cue.tenths, at))) {
+        clock.start();
+        done = 0;
+        lastPoll = 0;
+      }
       k = ticksUntilSomethingDue();
     }
     // A lost output ends the performance as a stop does.

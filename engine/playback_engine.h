@@ -59,6 +59,10 @@ class PlaybackEngine {
   // Steps b to e of one pass; false once the composition has reached its end.
   bool pass(PlaybackView& view, MidiMoment at);
   void endPlayback(PlaybackView& view, MidiMoment at);
+  // An outside transport jumped: every sounding note closes at `at`, then the
+  // composition goes on from the time as a start there plays it. False when
+  // the time is at or past the end, where nothing plays.
+  bool relocate(PlaybackView& view, int32_t tenths, MidiMoment at);
 
   // Ticks from now to the first one that can raise a flag (at least 1).
   int64_t ticksUntilSomethingDue() const;
@@ -71,6 +75,7 @@ class PlaybackEngine {
   void advance(int64_t ticks, bool playClocks);
   void stepPosition(int track, bool graph);
   void drawGraphLine(PlaybackView& view, bool shown);
+  void closeSoundingNotes(MidiMoment at);
 
   CompositionModel& model_;
   Shell& shell_;

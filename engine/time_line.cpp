@@ -18,6 +18,11 @@ int timeLinePixelAt(const CompositionModel& model, int32_t tenths) {
   return static_cast<int>(std::clamp<int64_t>(x, 0, kTimeLinePixels));
 }
 
+void placeTimeLineAt(CompositionModel& model, int32_t tenths) {
+  model.cursorX = static_cast<int16_t>(timeLinePixelAt(model, tenths));
+  model.playPosition = tenthsToTime(tenths);
+}
+
 void advanceOneTenth(EventTime& t) {
   if (++t.tenths < 10) return;
   t.tenths = 0;

@@ -17,6 +17,9 @@ inline constexpr int kTimeLinePixels = 526;
 void moveTimeLine(CompositionModel& model, int x);
 // The pixel of a time given in tenths, as dragging the cursor marker finds it.
 int timeLinePixelAt(const CompositionModel& model, int32_t tenths);
+// The cursor on the pixel of a time and the play position that time itself,
+// not the pixel's (a play that follows an outside transport starts there).
+void placeTimeLineAt(CompositionModel& model, int32_t tenths);
 // One tenth of a second later.
 void advanceOneTenth(EventTime& time);
 

@@ -106,6 +106,33 @@ bool JackPortDevice::send(const uint8_t* bytes, size_t count, MidiMoment moment)
   return ring_.push(bytes, count, moment ? moment : monotonicNow());
 }
 
+// One sender tells landings; a read that overlaps a write waits for the next message.
+void JackPortDevice::tellLanding(MidiMoment moment, uint32_t frame, bool lands) {
+  const uint64_t seq = landSeq_.load(std::memory_order_relaxed);
+  landSeq_.store(seq + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  landMoment_.store(moment, std::memory_order_relaxed);
+  landFrame_.store(frame, std::memory_order_relaxed);
+  lands_.store(lands, std::memory_order_relaxed);
+  landSeq_.store(seq + 2, std::memory_order_release);
+}
+
+// The mapping itself stays as the server's clock keeps it; a landing only
+// shifts the frames of the play's messages, so it follows the same drift.
+void JackPortDevice::takeLanding(MidiMoment moment, uint32_t latency) {
+  const uint64_t seq = landSeq_.load(std::memory_order_acquire);
+  if (seq == landTaken_ || (seq & 1)) return;
+  const MidiMoment at = landMoment_.load(std::memory_order_relaxed);
+  const uint32_t frame = landFrame_.load(std::memory_order_relaxed);
+  const bool lands = lands_.load(std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (seq != landSeq_.load(std::memory_order_relaxed) || moment < at) return;
+  earlierShift_ = shift_;
+  shift_ = lands ? int64_t(int32_t(frame - latency - mapping_.frameOf(at))) : 0;
+  landFrom_ = at;
+  landTaken_ = seq;
+}
+
 int JackPortDevice::process(uint32_t frames, void* self) {
   return static_cast<JackPortDevice*>(self)->processCycle(frames);
 }
@@ -135,7 +162,8 @@ int JackPortDevice::processCycle(uint32_t frames) {
   const uint32_t latency = 2 * period_.load(std::memory_order_relaxed);
   uint32_t lastOffset = 0;
   while (const QueuedMidiMessage* m = ring_.front()) {
-    int64_t offset = int32_t(mapping_.frameOf(m->moment) + latency - cycle.frame);
+    takeLanding(m->moment, latency);
+    int64_t offset = int32_t(mapping_.frameOf(m->moment) + latency - cycle.frame) + landingShift(m->moment);
     if (offset >= int64_t(frames)) break;  // meant for a later cycle
     if (offset < int64_t(lastOffset)) offset = lastOffset;  // late, or keeping the order
     if (jack_midi_event_write(buffer, uint32_t(offset), m->bytes.data(), m->count) != 0) break;

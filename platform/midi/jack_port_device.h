@@ -37,6 +37,16 @@ class JackPortDevice : public MidiDevice {
   // The server shut down (or threw the client out).
   bool lost() const override { return !alive_.load(std::memory_order_relaxed); }
 
+  // The frames between a message's moment and where it lands.
+  uint32_t latencyFrames() const { return 2 * period_.load(std::memory_order_relaxed); }
+  // The message meant for `moment` lands at server frame `frame`, and every
+  // later one keeps its interval from it: a play that follows the transport
+  // stands on the transport's frames. Takes effect with the first message
+  // at or after the moment; endLanding(moment) places those from then on by
+  // their moment alone again.
+  void landAt(MidiMoment moment, uint32_t frame) { tellLanding(moment, frame, true); }
+  void endLanding(MidiMoment moment) { tellLanding(moment, 0, false); }
+
   // "client:MIDI out", for routing.
   std::string portName() const;
   uint32_t sampleRate() const;
@@ -47,6 +57,9 @@ class JackPortDevice : public MidiDevice {
   static int bufferSizeChanged(uint32_t frames, void* self);
   static void serverGone(void* self);
   int processCycle(uint32_t frames);
+  void tellLanding(MidiMoment moment, uint32_t frame, bool lands);
+  void takeLanding(MidiMoment moment, uint32_t latency);
+  int64_t landingShift(MidiMoment moment) const { return moment >= landFrom_ ? shift_ : earlierShift_; }
 
   jack_client_t* client_ = nullptr;
   jack_port_t* port_ = nullptr;
@@ -56,8 +69,20 @@ class JackPortDevice : public MidiDevice {
   std::atomic<uint64_t> cycles_{0};  // process cycles run, for the drain at close
   uint32_t rate_ = 48000;
 
+  // A landing told by landAt, under its sequence count.
+  std::atomic<uint64_t> landSeq_{0};
+  std::atomic<MidiMoment> landMoment_{0};
+  std::atomic<uint32_t> landFrame_{0};
+  std::atomic<bool> lands_{false};
+
   // Touched by the process callback only.
   FrameMapping mapping_{48000};
+  // Frames added to the mapping's for messages from landFrom_ on, and for
+  // the earlier ones still queued (the part of a play before a relocate).
+  uint64_t landTaken_ = 0;
+  MidiMoment landFrom_ = 0;
+  int64_t shift_ = 0;
+  int64_t earlierShift_ = 0;
 };
 
 }  // namespace sonavine

@@ -47,13 +47,15 @@ void LiveClock::raisePriority() {
   }
 }
 
-void LiveClock::start() {
+void LiveClock::start() { startAt(monotonicNow()); }
+
+void LiveClock::startAt(MidiMoment origin) {
   if (realTime_ && !raised_) raisePriority();
   // The default 50 us of timer slack would show as lateness of every send;
   // the thread gets its own slack back when the clock goes.
   if (savedSlack_ < 0) savedSlack_ = prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL);
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  origin_ = monotonicNow();
+  origin_ = origin;
 }
 
 int64_t LiveClock::waitFor(int64_t due) {

@@ -31,6 +31,10 @@ class LiveClock : public PlayClock {
   // The real-time priority the thread got at start, 0 for none.
   int realTimePriority() const { return priority_; }
 
+ protected:
+  // Tick 0 at a moment of the caller's choosing, now or not.
+  void startAt(MidiMoment origin);
+
  private:
   void raisePriority();
 

@@ -1,14 +1,18 @@
 // quivelda-cli play as a real process into a JACK dummy server, heard by a
 // MIDI receiver: the messages that arrive are those of the offline
 // performance, every ending signal ends the play with every note off, and a
-// server that goes away ends it with a message.
+// server that goes away ends it with a message. With --transport the play
+// follows jack_transport: it starts, relocates and stops with it.
 
 #include <gtest/gtest.h>
+#include <jack/jack.h>
+#include <jack/transport.h>
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 
+#include "engine/time_line.h"
 #include "files/composition_file.h"
 #include "files/configuration_file.h"
 #include "tests/support/jack_dummy_server.h"
@@ -41,6 +45,60 @@ void writeComposition(const std::string& path, int32_t totalTenths) {
   saveComposition(rig.model, path);
   ASSERT_TRUE(rig.shell.messages.empty());
 }
+
+// The note ons and offs heard from index `from` on, each with its frame
+// counted from the first note on among them.
+using TimedNote = std::pair<int64_t, Bytes>;
+std::vector<TimedNote> notesFromFirst(const std::vector<testing::ReceivedEvent>& events, size_t from = 0) {
+  std::vector<TimedNote> out;
+  for (size_t i = from; i < events.size(); ++i) {
+    const int kind = events[i].bytes[0] & 0xF0;
+    if ((kind == 0x90 && out.empty()) || (!out.empty() && (kind == 0x90 || kind == 0x80)))
+      out.push_back({events[i].frame, events[i].bytes});
+  }
+  const int64_t first = out.empty() ? 0 : out.front().first;
+  for (TimedNote& n : out) n.first -= first;
+  return out;
+}
+
+// Those of the first `window` frames.
+std::vector<TimedNote> within(std::vector<TimedNote> notes, int64_t window) {
+  std::erase_if(notes, [window](const TimedNote& n) { return n.first >= window; });
+  return notes;
+}
+
+// Tells the test's server's transport what jack_transport's prompt takes,
+// one command a line.
+void transport(const std::string& commands) {
+  ASSERT_EQ(testing::runToEnd({"sh", "-c", "printf '" + commands + "' | jack_transport"}), 0);
+}
+
+constexpr int64_t kRate = testing::JackDummyServer::kRate;
+
+// The server frame at which the transport first rolls, as a client that
+// only looks sees it: it holds no start up.
+class RollWatcher {
+ public:
+  RollWatcher() : client_(jack_client_open("roll-watcher", JackNoStartServer, nullptr)) {
+    if (!client_) return;
+    jack_set_process_callback(client_, &RollWatcher::process, this);
+    jack_activate(client_);
+  }
+  ~RollWatcher() {
+    if (client_) jack_client_close(client_);
+  }
+  int64_t rolledAt() const { return rolledAt_.load(std::memory_order_acquire); }  // -1: not yet
+
+ private:
+  static int process(jack_nframes_t, void* self) {
+    auto* w = static_cast<RollWatcher*>(self);
+    if (w->rolledAt_.load(std::memory_order_relaxed) < 0 && jack_transport_query(w->client_, nullptr) == JackTransportRolling)
+      w->rolledAt_.store(jack_last_frame_time(w->client_), std::memory_order_release);
+    return 0;
+  }
+  jack_client_t* client_;
+  std::atomic<int64_t> rolledAt_{-1};
+};
 
 class PlayCommandTest : public ::testing::Test {
  protected:
@@ -219,6 +277,147 @@ TEST_F(PlayEndingTest, AServerThatGoesAwayEndsThePlayWithAMessage) {
   const std::string err = testing::readFileText("play.err");
   EXPECT_NE(err.find("The MIDI port is not available !"), std::string::npos) << err;
   EXPECT_NE(err.find("quivelda-cli: the MIDI output was lost"), std::string::npos) << err;
+}
+
+// The millisecond of a play from `tenths` at which its first note on goes.
+int64_t offlineFirstNoteOnMs(const std::string& path, int32_t tenths) {
+  PlaybackRig rig;
+  loadComposition(rig.model, path, nullptr);
+  placeTimeLineAt(rig.model, tenths);
+  rig.model.playingComposition = 1;
+  OfflineClock clock(1);
+  rig.view.input = [&rig](int&, int&) { return rig.notesOn().empty() ? PlaybackInput::None : PlaybackInput::Stop; };
+  rig.engine.runPlayback(rig.view, clock);
+  return rig.sent(0x90).empty() ? -1 : rig.sent(0x90).front().first;
+}
+
+// The same composition from 0:0:1:0, once with the tool's own start and once
+// from the transport located there: the same notes at the same frames from
+// the first note on, whatever the transport's own frame is.
+TEST_F(PlayCommandTest, ATransportStartedPlaySendsWhatAPlayStartedThereSends) {
+  writeComposition("song.son", 263);  // a pixel a tenth: --from 0:0:1:0 is 0:0:1:0
+  startPlay("song.son --output port --from 0:0:1:0");
+  ASSERT_TRUE(noteOnsHeard(30));
+  kill(play.pid(), SIGINT);
+  ASSERT_EQ(play.wait(), 0);
+  const std::vector<TimedNote> button = notesFromFirst(receiver.events());
+
+  receiver.clear();
+  startPlay("song.son --output port --transport");
+  RollWatcher watcher;
+  transport("locate " + std::to_string(kRate) + "\nplay\n");
+  ASSERT_TRUE(noteOnsHeard(30));
+  transport("stop\n");
+  ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
+  const std::vector<TimedNote> followed = notesFromFirst(receiver.events());
+
+  const std::vector<TimedNote> expected = within(button, kRate);
+  ASSERT_GT(expected.size(), 20u);
+  EXPECT_EQ(within(followed, kRate), expected);
+  // To the frame: tick 0 on the frame the transport rolled from (transport
+  // frame 48000, the play's 0:0:1:0), the first note where its tick puts it.
+  int64_t firstOn = -1;
+  for (const testing::ReceivedEvent& e : receiver.events())
+    if ((e.bytes[0] & 0xF0) == 0x90 && firstOn < 0) firstOn = e.frame;
+  ASSERT_GE(watcher.rolledAt(), 0);
+  EXPECT_EQ(firstOn - watcher.rolledAt(), offlineFirstNoteOnMs("song.son", 10) * kRate / 1000);
+  // The transport's stop closed every note.
+  EXPECT_EQ(testing::soundingNotes(heardUntil({0xBF, 64, 0})), (std::map<std::pair<int, int>, int>{}));
+}
+
+// No random draws: what follows a relocate does not depend on what came
+// before it. Track 0 changes loop at 0:0:4:0, so the notes of a play from
+// 0:0:5:0 are not heard before the relocate there.
+void writeSteadyComposition(const std::string& path) {
+  PlaybackRig rig;
+  rig.storeLoop(0, {.channel = 0, .values = {60, 64, 67}, .unitTime = 10});
+  rig.storeLoop(1, {.channel = 0, .values = {70, 72, 75, 77}, .unitTime = 7});
+  rig.storeLoop(2, {.channel = 9, .values = {36, 38}, .unitTime = 25});
+  rig.event(0, 0, 0);
+  rig.event(0, 1, 40);
+  rig.event(1, 2, 5);
+  rig.model.totalTenths = 263;
+  saveComposition(rig.model, path);
+  ASSERT_TRUE(rig.shell.messages.empty());
+}
+
+// The notes of a play from `tenths` on the virtual clock, frames from the
+// first note on, for a second.
+std::vector<TimedNote> offlineNotesFrom(const std::string& path, int32_t tenths) {
+  PlaybackRig rig;
+  loadComposition(rig.model, path, nullptr);
+  placeTimeLineAt(rig.model, tenths);
+  rig.model.playingComposition = 1;
+  OfflineClock clock(1);
+  rig.view.input = [&clock](int&, int&) { return clock.now() > 3000 ? PlaybackInput::Stop : PlaybackInput::None; };
+  rig.engine.runPlayback(rig.view, clock);
+  std::vector<TimedNote> out;
+  for (const auto& [ms, bytes] : rig.sent())
+    if ((bytes[0] & 0xF0) == 0x90 || (!out.empty() && (bytes[0] & 0xF0) == 0x80)) out.push_back({ms * kRate / 1000, bytes});
+  const int64_t first = out.empty() ? 0 : out.front().first;
+  for (TimedNote& n : out) n.first -= first;
+  return within(out, kRate);
+}
+
+// Where the relocated part begins: the first note on after which the heard
+// notes are the expected ones; npos when there is none.
+size_t relocatedStart(const std::vector<testing::ReceivedEvent>& heard, const std::vector<TimedNote>& expected) {
+  for (size_t i = 0; i < heard.size(); ++i)
+    if ((heard[i].bytes[0] & 0xF0) == 0x90 && within(notesFromFirst(heard, i), kRate) == expected) return i;
+  return std::string::npos;
+}
+
+TEST_F(PlayCommandTest, ALocateWhileRollingGoesOnFromTheNewPlaceWithEveryNoteClosedFirst) {
+  writeSteadyComposition("steady.son");
+  startPlay("steady.son --output port --transport");
+  transport("play\n");
+  ASSERT_TRUE(noteOnsHeard(8));
+  transport("locate " + std::to_string(5 * kRate) + "\n");
+  ASSERT_TRUE(noteOnsHeard(40));
+  transport("stop\n");
+  ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
+  const std::vector<testing::ReceivedEvent> heard = receiver.events();
+
+  const std::vector<TimedNote> expected = offlineNotesFrom("steady.son", 50);
+  ASSERT_GT(expected.size(), 10u);
+  const size_t start = relocatedStart(heard, expected);
+  ASSERT_NE(start, std::string::npos);
+  std::vector<Bytes> before;
+  for (size_t i = 0; i < start; ++i) before.push_back(heard[i].bytes);
+  EXPECT_EQ(testing::soundingNotes(before), (std::map<std::pair<int, int>, int>{}));
+  EXPECT_EQ(testing::soundingNotes(heardUntil({0xBF, 64, 0})), (std::map<std::pair<int, int>, int>{}));
+}
+
+// A dozen relocates a second, back and forth: the play keeps following and
+// nothing stays on; a relocate past the end then ends the play with the
+// transport still rolling, as the end of the composition does.
+TEST_F(PlayCommandTest, ABurstOfRelocatesLeavesNoNoteOnAndAPlacePastTheEndEndsThePlay) {
+  writeSteadyComposition("steady.son");
+  startPlay("steady.son --output port --transport");
+  transport("play\n");
+  ASSERT_TRUE(noteOnsHeard(4));
+  std::string burst;
+  for (int i = 0; i < 12; ++i) burst += "echo locate " + std::to_string((i % 2 ? 5 : 1) * kRate + i * 4800) + "; sleep 0.08; ";
+  ASSERT_EQ(testing::runToEnd({"sh", "-c", "(" + burst + ") | jack_transport"}), 0);
+  int ons = 0;
+  for (const Bytes& b : receiver.messages()) ons += (b[0] & 0xF0) == 0x90;
+  ASSERT_TRUE(noteOnsHeard(ons + 8));  // still playing
+  transport("locate " + std::to_string(30 * kRate) + "\n");
+  ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
+  EXPECT_EQ(testing::soundingNotes(heardUntil({0xBF, 64, 0})), (std::map<std::pair<int, int>, int>{}));
+}
+
+// The server going away while the play follows its transport: the play ends
+// as for any lost output, with the messages of both losses.
+TEST_F(PlayCommandTest, AServerThatGoesAwayWhileFollowingEndsThePlayWithAMessage) {
+  writeSteadyComposition("steady.son");
+  startPlay("steady.son --output port --transport");
+  transport("play\n");
+  ASSERT_TRUE(noteOnsHeard(4));
+  server.stop();
+  EXPECT_EQ(play.wait(), 1);
+  const std::string err = testing::readFileText("play.err");
+  EXPECT_NE(err.find("quivelda-cli: the JACK transport was lost"), std::string::npos) << err;
 }
 
 }  // namespace

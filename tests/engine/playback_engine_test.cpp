@@ -449,3 +449,120 @@ TEST_F(PlaybackEngineTest, ALostOutputEndsThePlayAndIsSaidOnce) {
 
 }  // namespace
 }  // namespace sonavine
+
+#include "tests/support/sounding_notes.h"
+
+namespace sonavine {
+namespace {
+
+// A virtual clock whose transport stops or jumps at given ticks, counted
+// over the whole play; its moments go on growing across the jumps.
+class CueingClock : public OfflineClock {
+ public:
+  explicit CueingClock(std::vector<std::pair<int64_t, TransportCue>> cues) : OfflineClock(1), cues_(std::move(cues)) {}
+  void start() override {
+    before_ += now();
+    OfflineClock::start();
+  }
+  MidiMoment momentOf(int64_t tick) const override { return OfflineClock::momentOf(before_ + tick); }
+  TransportCue cue() override {
+    if (next_ < cues_.size() && before_ + now() >= cues_[next_].first) return cues_[next_++].second;
+    return {};
+  }
+
+ private:
+  std::vector<std::pair<int64_t, TransportCue>> cues_;
+  size_t next_ = 0;
+  int64_t before_ = 0;
+};
+
+constexpr TransportCue kStop{TransportCue::Kind::Stop};
+TransportCue relocateTo(int32_t tenths) { return {TransportCue::Kind::Relocate, tenths}; }
+
+class TransportCueTest : public PlaybackEngineTest {
+ protected:
+  // No random draws, and loop 1 from 0:0:4:0: a play from 0:0:5:0 differs
+  // from one at the start.
+  void SetUp() override {
+    storeLoop(0, {.channel = 0, .values = {60, 64, 67}, .unitTime = 10});
+    storeLoop(1, {.channel = 0, .values = {70, 72, 75, 77}, .unitTime = 7});
+    storeLoop(2, {.channel = 9, .values = {36, 38}, .unitTime = 25});
+    event(0, 0, 0);
+    event(0, 1, 40);
+    event(1, 2, 5);
+    model.totalTenths = 263;
+    model.totalTime = tenthsToTime(263);
+    model.playingComposition = 1;
+  }
+  void play(std::vector<std::pair<int64_t, TransportCue>> cues) {
+    CueingClock clock(std::move(cues));
+    engine.runPlayback(view, clock);
+  }
+  std::vector<Bytes> bytesFrom(size_t first) const {
+    std::vector<Bytes> out;
+    for (size_t i = first; i < outputs.messages.size(); ++i) out.push_back(outputs.messages[i].bytes);
+    return out;
+  }
+  // Note ons and offs with their ms from the first note on at or after index first.
+  std::vector<std::pair<int64_t, Bytes>> notesFrom(size_t first) const {
+    std::vector<std::pair<int64_t, Bytes>> out;
+    for (size_t i = first; i < outputs.messages.size(); ++i) {
+      const testing::RecordedMessage& m = outputs.messages[i];
+      const int kind = m.bytes[0] & 0xF0;
+      if (kind == 0x90 || (!out.empty() && kind == 0x80)) out.push_back({m.moment / 1'000'000, m.bytes});
+    }
+    const int64_t start = out.empty() ? 0 : out.front().first;
+    for (auto& n : out) n.first -= start;
+    return out;
+  }
+};
+
+// A jump closes every sounding note, then plays what a start at the new
+// place plays; a stop, or a place past the end, ends the play as a key
+// release does; a dozen jumps a second leave nothing on.
+TEST_F(TransportCueTest, AJumpGoesOnAsAStartThereAndAStopOrThePlacePastTheEndEndsThePlay) {
+  // To 0:0:0:2, before track 1's first event: no event of its closes its note.
+  play({{700, relocateTo(2)}, {1700, kStop}});
+  // The jump's moment (tick 700) leaves nothing sounding; the new place
+  // plays from the tick after it.
+  std::vector<Bytes> untilJump;
+  size_t atJump = 0;
+  for (size_t i = 0; i < outputs.messages.size(); ++i) {
+    if (outputs.messages[i].moment <= 700'000'000) untilJump.push_back(outputs.messages[i].bytes);
+    else if (!atJump) atJump = i;
+  }
+  EXPECT_EQ(testing::soundingNotes(untilJump), (std::map<std::pair<int, int>, int>{}));
+  EXPECT_EQ(testing::soundingNotes(bytesFrom(0)), (std::map<std::pair<int, int>, int>{}));
+  const std::vector<std::pair<int64_t, Bytes>> afterJump = notesFrom(atJump);
+
+  // A start at 0:0:0:2, stopped as long after its start.
+  outputs.messages.clear();
+  placeTimeLineAt(model, 2);
+  play({{1000, kStop}});
+  const std::vector<std::pair<int64_t, Bytes>> started = notesFrom(0);
+  const auto firstSecond = [](std::vector<std::pair<int64_t, Bytes>> notes) {
+    std::erase_if(notes, [](const auto& n) { return n.first >= 900; });
+    return notes;
+  };
+  ASSERT_GT(firstSecond(started).size(), 10u);
+  EXPECT_EQ(firstSecond(afterJump), firstSecond(started));
+
+  // Past the end: the tear-down, and no note on after the jump.
+  outputs.messages.clear();
+  placeTimeLineAt(model, 0);
+  play({{300, relocateTo(263)}});
+  ASSERT_FALSE(outputs.messages.empty());
+  EXPECT_LT(outputs.messages.back().moment, 301'000'000);
+  EXPECT_EQ(testing::soundingNotes(bytesFrom(0)), (std::map<std::pair<int, int>, int>{}));
+
+  outputs.messages.clear();
+  std::vector<std::pair<int64_t, TransportCue>> burst;
+  for (int i = 0; i < 12; ++i) burst.push_back({200 + 83 * i, relocateTo(i % 2 ? 50 : 10 + i)});
+  burst.push_back({1500, kStop});
+  play(burst);
+  EXPECT_EQ(testing::soundingNotes(bytesFrom(0)), (std::map<std::pair<int, int>, int>{}));
+  EXPECT_FALSE(sent(0x90).empty());
+}
+
+}  // namespace
+}  // namespace sonavine
