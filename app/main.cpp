@@ -13,6 +13,7 @@
 #include "platform/qt/qt_shell.h"
 
 int main(int argc, char** argv) {
+  sonavine::letOversizedWritesFail();
   // Help and version touch nothing: no display, no lock, no file.
   const sonavine::ProgramOptions asked = sonavine::readProgramOptions(argc, argv);
   if (asked.request == sonavine::ProgramRequest::Help) {
@@ -23,7 +24,6 @@ int main(int argc, char** argv) {
     std::cout << sonavine::programVersion();
     return 0;
   }
-  sonavine::letOversizedWritesFail();
   QApplication application(argc, argv);  // takes the window system's options out of argv
   const sonavine::ProgramOptions options = sonavine::readProgramOptions(argc, argv);
   if (options.request == sonavine::ProgramRequest::Unknown) {

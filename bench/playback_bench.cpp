@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/busy_tracks.h"
 #include "engine/composition_model.h"
 #include "engine/headless_view.h"
 #include "engine/midi_output.h"
@@ -101,29 +102,14 @@ struct Rig {
   PlaybackEngine engine{model, shell, output, recorder, random};
   HeadlessView view;
 
-  // 16 tracks, each a Notes loop of units `unitTime` hundredths (+1 ms),
-  // started a tenth apart so they do not all fall on the same ticks.
-  // Without a device, as quivelda-cli render plays: everything is recorded.
+  // The busy tracks. Without a device, as quivelda-cli render plays:
+  // everything is recorded.
   Rig(int32_t tenths, int16_t unitTime, bool device) : outputs(device) {
     if (device) outputs.late.reserve(4'000'000);
     model.initComposition();
     output.findOutputs();
     output.openRememberedOutput();
-    for (int t = 0; t < kTracks; ++t) {
-      LoopRecord& loop = model.workingLoops[0];
-      loop = LoopRecord{};
-      loop.channel = static_cast<int16_t>(t);
-      loop.units = 11;
-      for (int i = 0; i <= loop.units; ++i) loop.values[i] = static_cast<int16_t>(40 + 3 * i + t);
-      loop.lowValue = 0;
-      loop.highValue = 127;
-      loop.unitTimeStart = loop.unitTimeEnd = unitTime;
-      loop.symmetrical = 1;
-      model.storeLoop(0, t);
-      model.insertEvent(t, static_cast<int16_t>(t), tenthsToTime(t % 4));
-    }
-    model.totalTenths = tenths;
-    model.totalTime = tenthsToTime(tenths);
+    composeBusyTracks(model, tenths, unitTime);
     model.playingComposition = 1;
   }
 };

@@ -25,7 +25,7 @@ const Command kCommands[] = {
      sonavine::infoCommand},
     {"table", "FILE.SON SLOT", "the value table of the loop in SLOT, as the loop editor computes it",
      sonavine::tableCommand},
-    {"render", "FILE.SON OUT.MID [--from H:M:S:T] [--wav OUT.WAV] [--soundfont SF2]",
+    {"render", "FILE.SON OUT.MID [--from H:M:S:T] [--wav OUT.WAV] [--soundfont SF2] [--threads N]",
      "the MIDI file the composition window would record (and its sound, with --wav)", sonavine::renderCommand},
     {"play", "FILE.SON [--output internal|port] [--from H:M:S:T]",
      "a live performance through the internal synthesiser or the MIDI port; Ctrl-C stops it",

@@ -1,4 +1,4 @@
-// render FILE.SON OUT.MID [--from H:M:S:T] [--wav OUT.WAV] [--soundfont SF2]:
+// render FILE.SON OUT.MID [--from H:M:S:T] [--wav OUT.WAV] [--soundfont SF2] [--threads N]:
 // the whole composition on the virtual clock from a fresh program start,
 // recorded into a MIDI file as the composition window records it.
 
@@ -13,6 +13,7 @@
 #include "cli/play_time.h"
 #include "cli/progress_line.h"
 #include "cli/session.h"
+#include "engine/safe_write.h"
 #include "engine/regular_file.h"
 #include "engine/safe_write.h"
 #include "platform/midi/composition_render.h"
@@ -27,7 +28,14 @@ struct RenderOptions {
   int32_t from = 0;
   std::string wavFile;
   std::string soundfont;
+  int threads = 0;
 };
+
+bool parseThreads(const std::string& text, int& threads) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  threads = std::stoi(text);
+  return threads >= 1 && threads <= kMostRenderThreads;
+}
 
 // 0 when the words make a render, else the exit code.
 int parse(CommandArgs args, RenderOptions& o, std::ostream& err) {
@@ -35,11 +43,15 @@ int parse(CommandArgs args, RenderOptions& o, std::ostream& err) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool hasValue = i + 1 < args.size();
-    if (a == "--from" || a == "--wav" || a == "--soundfont") {
+    if (a == "--from" || a == "--wav" || a == "--soundfont" || a == "--threads") {
       if (!hasValue) return 2;
       const std::string& v = args[++i];
       if (a == "--from" && !parsePlayTime(v, o.from)) {
         err << "quivelda-cli: \"" << v << "\" is not a time H:M:S:T\n";
+        return 2;
+      }
+      if (a == "--threads" && !parseThreads(v, o.threads)) {
+        err << "quivelda-cli: \"" << v << "\" is not a thread count (1 to " << kMostRenderThreads << ")\n";
         return 2;
       }
       if (a == "--wav") o.wavFile = v;
@@ -56,6 +68,10 @@ int parse(CommandArgs args, RenderOptions& o, std::ostream& err) {
   o.midiFile = files[1];
   if (!o.soundfont.empty() && o.wavFile.empty()) {
     err << "quivelda-cli: --soundfont goes with --wav\n";
+    return 2;
+  }
+  if (o.threads && o.wavFile.empty()) {
+    err << "quivelda-cli: --threads goes with --wav\n";
     return 2;
   }
   return 0;
@@ -100,8 +116,9 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
   request.from = o.from;
   request.midiFile = o.midiFile;
   request.wavFile = o.wavFile;
+  request.threads = o.threads;
   if (!o.wavFile.empty()) request.soundfont = o.soundfont.empty() ? findSoundfont() : o.soundfont;
-  if (!request.soundfont.empty() && namesNoRegularFile(request.soundfont)) {
+  if (namesNoRegularFile(request.soundfont)) {
     err << "quivelda-cli: the soundfont \"" << request.soundfont << "\" is not a regular file\n";
     return 1;
   }

@@ -64,6 +64,20 @@ void removeLeftTemporaries(const std::string& directory) {
   ::closedir(folder);
 }
 
+// All the bytes, at the end of the file (at < 0) or from offset at on.
+bool writeAll(int fd, const void* data, size_t count, off_t at) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  while (count > 0) {
+    const ssize_t n = at < 0 ? ::write(fd, p, count) : ::pwrite(fd, p, count, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    count -= size_t(n);
+    if (at >= 0) at += n;
+  }
+  return true;
+}
+
 }  // namespace
 
 SafeFile::~SafeFile() { discard(); }
@@ -71,6 +85,7 @@ SafeFile::~SafeFile() { discard(); }
 bool SafeFile::create(const std::string& path) {
   discard();
   failed_ = false;
+  written_ = 0;
   // A device or a FIFO would be replaced by a plain file, a directory cannot
   // be: neither is a save. A link is replaced itself; what it points at stays.
   struct stat st {};
@@ -108,18 +123,18 @@ bool SafeFile::create(const std::string& path) {
 }
 
 bool SafeFile::write(const void* data, size_t count) {
-  if (fd_ < 0) failed_ = true;
-  const auto* p = static_cast<const uint8_t*>(data);
-  while (!failed_ && count > 0) {
-    const ssize_t n = ::write(fd_, p, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed_ = true;
-      break;
-    }
-    p += n;
-    count -= size_t(n);
+  if (fd_ < 0 || failed_ || !writeAll(fd_, data, count, -1)) {
+    failed_ = true;
+    return false;
   }
+  written_ += count;
+  return true;
+}
+
+bool SafeFile::rewrite(uint64_t offset, const void* data, size_t count) {
+  if (fd_ < 0 || failed_ || offset > written_ || count > written_ - offset ||
+      !writeAll(fd_, data, count, off_t(offset)))
+    failed_ = true;
   return !failed_;
 }
 

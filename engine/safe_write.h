@@ -38,6 +38,10 @@ class SafeFile {
   bool create(const std::string& path);
   // Appends the bytes; false once any write has failed.
   bool write(const void* data, size_t count);
+  // Overwrites bytes already written, from offset on (a header whose sizes
+  // are known only at the end); appending goes on where it was. False once
+  // any write has failed, and for a range past what was written.
+  bool rewrite(uint64_t offset, const void* data, size_t count);
   // Flushes the temporary to the disk, gives it the target's permission bits,
   // renames it over the target and flushes the directory. Without a created
   // temporary or after a failed write, removes the temporary and fails.
@@ -49,6 +53,7 @@ class SafeFile {
   std::string target_;
   std::string temporary_;
   int fd_ = -1;
+  uint64_t written_ = 0;
   bool failed_ = false;
 };
 

@@ -4,10 +4,19 @@
 # (NAME@2x.png, which the help window shows on dense screens). The pictures
 # are made only here, never edited by hand.
 #
-#   tools/help_pictures.sh [PRESET]     (default release; build it first)
+#   tools/help_pictures.sh [--check] [PRESET]     (default release; build it first)
+#
+# --check photographs every picture anew and compares it with the one in the
+# tree, pixel by pixel, without writing there: it fails when a window of the
+# program and its picture have parted.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+check=0
+if [[ "${1:-}" == --check ]]; then
+  check=1
+  shift
+fi
 preset="${1:-release}"
 help="$root/resources/help"
 docs="$root/docs/screenshots"
@@ -32,8 +41,16 @@ pictures=(
 )
 
 mkdir -p "$help" "$docs"
+fresh=""
+if [[ $check == 1 ]]; then
+  fresh="$(mktemp -d)"
+  trap 'rm -rf "$fresh"' EXIT
+fi
+parted=0
 for entry in "${pictures[@]}"; do
   read -r folder name dialog crop demo <<< "$entry"
+  kept="$folder"
+  [[ $check == 1 ]] && folder="$fresh"
   for scale in 1 2; do
     suffix=""
     [[ $scale == 2 ]] && suffix="@2x"
@@ -47,5 +64,15 @@ for entry in "${pictures[@]}"; do
     { echo "$name: $dense at scale 2 is not twice $plain" >&2; exit 1; }
   # No date or program name in the file, so that an unchanged picture stays the same file.
   mogrify -strip "$folder/$name.png" "$folder/$name@2x.png"
+  if [[ $check == 1 ]]; then
+    for suffix in "" "@2x"; do
+      if ! compare -metric AE "$kept/$name$suffix.png" "$folder/$name$suffix.png" null: 2>/dev/null; then
+        echo "$kept/$name$suffix.png is not what $dialog shows now (tools/help_pictures.sh retakes it)" >&2
+        parted=1
+      fi
+    done
+    continue
+  fi
   echo "$folder/$name.png $plain"
 done
+exit $parted

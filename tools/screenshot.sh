@@ -7,7 +7,9 @@
 #   tools/screenshot.sh OUT.png [DIALOG] [PRESET]
 #
 # DIALOG: a name from the table below (default: none, the main window
-# alone). PRESET: the build to use (default release). SCALE=2 takes the
+# alone). PRESET: the build to use (default release), or the path of a build
+# directory. PROPS=FILE writes the
+# window's hints for the window manager into FILE. SCALE=2 takes the
 # picture at twice the scale (QT_SCALE_FACTOR). DEMO=1 starts on the demo
 # composition; otherwise the configuration names none. CROP=1 keeps only the
 # window in front, without the window manager's frame; CROP=WxH+X+Y keeps
@@ -47,6 +49,7 @@ declare -A dialogs=(
   [KEEP_LOOP]="click main 139 27; click 270 54; key Return"
   [FEN_NOM]="click main 139 27; click 270 54; key Return; key Return"
   [FEN_FILTRE]="click main 139 27; click 270 54; click 376 284"
+  [FEN_FILTRE_BLOCKED]="click main 139 27; click 270 54; click 376 284; tap 80 159; tap 143 159; tap 237 159; tap 300 159; tap 363 159"  # octave 3 without its sharps
   [FEN_GRAPH]="click main 139 27; click 270 54; tap 190 153; click 328 368"
   [FEN_NOM_CONTROLLER]="preview name 'Name ? (no name = delete)' 19"
   [HELP]="click main 587 27"
@@ -77,13 +80,15 @@ out="$(realpath -m "${1:?usage: screenshot.sh OUT.png [DIALOG] [PRESET]}")"
 dialog="${2:-}"
 preset="${3:-release}"
 scale="${SCALE:-1}"
-bin="$root/build/$preset/bin/quivelda"
+build="$root/build/$preset"
+[[ "$preset" == */* ]] && build="$preset"  # a build directory of its own
+bin="$build/bin/quivelda"
 steps=""
 if [[ -n "$dialog" ]]; then
   [[ -v "dialogs[$dialog]" ]] || { echo "unknown dialog $dialog; known: ${!dialogs[*]}" >&2; exit 1; }
   steps="${dialogs[$dialog]}"
 fi
-[[ "$steps" == preview* ]] && bin="$root/build/$preset/bin/prompt_preview"
+[[ "$steps" == preview* ]] && bin="$build/bin/prompt_preview"
 [[ -x "$bin" ]] || { echo "no program at $bin; build the $preset preset first" >&2; exit 1; }
 
 work="$(mktemp -d)"
@@ -136,18 +141,50 @@ openbox >/dev/null 2>&1 &
 pids+=($!)
 poll "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window"
 
-shoot() {
-  sleep 0.5  # the last window paints
+# One picture of what CROP asks for, into $1.
+grab() {
   local crop="${CROP:-0}"
   if [[ "$crop" == 1 ]]; then
-    import -window "$(xdotool getactivewindow)" "$out"
+    import -window "$(xdotool getactivewindow)" "$1"
   elif [[ "$crop" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
     local r=("${BASH_REMATCH[@]}")
     import -window "$(xdotool getactivewindow)" \
-      -crop "$((r[1] * scale))x$((r[2] * scale))+$((r[3] * scale))+$((r[4] * scale))" +repage "$out"
+      -crop "$((r[1] * scale))x$((r[2] * scale))+$((r[3] * scale))+$((r[4] * scale))" +repage "$1"
   else
-    import -window root "$out"
+    import -window root "$1"
   fi
+}
+
+shoot() {
+  sleep 0.5  # the last window paints
+  # PROPS=FILE: what the window in front tells the window manager, and what
+  # the window manager allows it.
+  [[ -n "${PROPS:-}" ]] && xprop -id "$(xdotool getactivewindow)" WM_NORMAL_HINTS WM_TRANSIENT_FOR \
+    _NET_WM_WINDOW_TYPE _MOTIF_WM_HINTS _NET_WM_ALLOWED_ACTIONS _NET_WM_STATE >"$PROPS"
+  # A text field's caret blinks (half a second on, half off). Once two
+  # pictures in a row agree (the window has painted), pictures are taken
+  # across a whole blink and the first darkest one, the caret shown, is kept:
+  # the same window gives the same picture on every run.
+  local best="" least="" frame mean sign last="" i
+  for i in $(seq 40); do
+    frame="$work/frame.png"
+    grab "$frame"
+    sign=$(identify -format "%#" "$frame")
+    [[ "$sign" == "$last" ]] && break
+    last="$sign"
+    sleep 0.15
+  done
+  for i in 0 1 2 3 4 5 6; do
+    frame="$work/frame$i.png"
+    grab "$frame"
+    mean=$(convert "$frame" -format "%[fx:mean]" info:)
+    if [[ -z "$best" ]] || awk -v a="$mean" -v b="$least" 'BEGIN { exit !(a < b) }'; then
+      best="$frame"
+      least="$mean"
+    fi
+    sleep 0.15
+  done
+  cp "$best" "$out"
   echo "$out"
 }
 

@@ -1,5 +1,7 @@
 #include "platform/midi/composition_render.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -8,32 +10,75 @@
 #include "engine/performance.h"
 #include "engine/play_clock.h"
 #include "files/configuration_file.h"
+#include "platform/midi/diagnostic_log.h"
 #include "platform/midi/fluidsynth_renderer.h"
 
 namespace sonavine {
 namespace {
 
-// The renderer as the one output device: it stays ours, so its audio can be
-// finished once the output has closed the device it opened.
-class RendererOutputs : public OutputList {
+// A device of ours as the one output: the output closes the forwarder it
+// opened, and the device stays, so the renderer's sound can be finished.
+class OneDeviceOutputs : public OutputList {
  public:
-  explicit RendererOutputs(FluidSynthRenderer& renderer) : renderer_(renderer) {}
+  explicit OneDeviceOutputs(MidiDevice& device) : device_(device) {}
   std::vector<OutputDescription> describe() override { return {{"renderer", OutputTechnology::Synth}}; }
-  std::unique_ptr<MidiDevice> open(unsigned) override { return std::make_unique<Forward>(renderer_); }
+  std::unique_ptr<MidiDevice> open(unsigned) override { return std::make_unique<Forward>(device_); }
 
  private:
   class Forward : public MidiDevice {
    public:
-    explicit Forward(FluidSynthRenderer& r) : r_(r) {}
-    bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override { return r_.send(bytes, count, moment); }
-    bool supportsVolume() const override { return r_.supportsVolume(); }
-    uint32_t volume() const override { return r_.volume(); }
-    void setVolume(uint32_t v) override { r_.setVolume(v); }
+    explicit Forward(MidiDevice& d) : d_(d) {}
+    bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override { return d_.send(bytes, count, moment); }
+    bool supportsVolume() const override { return d_.supportsVolume(); }
+    uint32_t volume() const override { return d_.volume(); }
+    void setVolume(uint32_t v) override { d_.setVolume(v); }
 
    private:
-    FluidSynthRenderer& r_;
+    MidiDevice& d_;
   };
-  FluidSynthRenderer& renderer_;
+  MidiDevice& device_;
+};
+
+// Notes sounding at once, on average over the play: the work the voices'
+// threads would share.
+class PolyphonyCounter : public MidiDevice {
+ public:
+  bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override {
+    if (moment > last_) {
+      area_ += double(sounding_) * double(moment - last_);
+      last_ = moment;
+    }
+    if (count < 3) return true;
+    const int kind = bytes[0] & 0xF0;
+    bool& on = on_[bytes[0] & 0x0F][bytes[1] & 0x7F];
+    if (kind == 0x90 && bytes[2] > 0 && !on) {
+      on = true;
+      ++sounding_;
+    } else if ((kind == 0x80 || kind == 0x90) && on && (kind == 0x80 || bytes[2] == 0)) {
+      on = false;
+      --sounding_;
+    }
+    return true;
+  }
+  bool supportsVolume() const override { return true; }
+  uint32_t volume() const override { return 0xFFFFFFFF; }
+  void setVolume(uint32_t) override {}
+  double mean() const { return last_ > 0 ? area_ / double(last_) : 0; }
+
+ private:
+  bool on_[16][128] = {};
+  int sounding_ = 0;
+  double area_ = 0;
+  MidiMoment last_ = 0;
+};
+
+class QuietShell : public Shell {
+ public:
+  MessageAnswer message(const Message&) override { return MessageAnswer::Cancel; }
+  void beep() override {}
+  void waitCursor() override {}
+  void arrowCursor() override {}
+  void requestRestart() override {}
 };
 
 // Seconds of sound after the last message, for the releases to ring out.
@@ -41,20 +86,22 @@ constexpr size_t kTailSeconds = 2;
 // How often, in virtual milliseconds, the render asks whether to go on.
 constexpr int64_t kPollTicks = 1000;
 
-// Ends the play once nothing more can come of it: the recording stopped
-// (at its size limit, or for want of memory) and the WAV, if any, is full;
-// or when asked to. Until then nothing stops it, so the files hold what the
-// whole play makes. Says how far the render has come at every poll.
+// Ends the play once either file meets its limit: the recording stopped
+// (at its size limit, or for want of memory) or the WAV is full; or when a
+// stream write failed, or when asked to. Until then nothing stops it, so the
+// files hold what the whole play makes. Says how far the render has come at
+// every poll.
 class RenderView : public HeadlessView {
  public:
-  RenderView(const Recorder& recorder, const FluidSynthRenderer* renderer, const CompositionModel& model,
+  RenderView(const Recorder* recorder, const FluidSynthRenderer* renderer, const CompositionModel& model,
              const std::function<void(const RenderProgress&)>& progress, const std::atomic<bool>* cancel)
       : recorder_(recorder), renderer_(renderer), model_(model), progress_(progress), cancel_(cancel) {}
   PlaybackInput pollInput(int&, int&) override {
     reached_ = timeToTenths(model_.playPosition);
     if (progress_) progress_({reached_, model_.totalTenths, false});
     cancelled_ = cancel_ && cancel_->load(std::memory_order_relaxed);
-    stopped_ = cancelled_ || (!recorder_.recording && (!renderer_ || renderer_->full()));
+    stopped_ = cancelled_ || (recorder_ && !recorder_->recording) ||
+               (renderer_ && (renderer_->full() || renderer_->streamFailed()));
     return stopped_ ? PlaybackInput::Stop : PlaybackInput::None;
   }
   void showEnd() {
@@ -63,7 +110,7 @@ class RenderView : public HeadlessView {
   bool cancelled() const { return cancelled_; }
 
  private:
-  const Recorder& recorder_;
+  const Recorder* recorder_;
   const FluidSynthRenderer* renderer_;
   const CompositionModel& model_;
   const std::function<void(const RenderProgress&)>& progress_;
@@ -75,31 +122,68 @@ class RenderView : public HeadlessView {
 
 }  // namespace
 
-RenderOutcome renderComposition(CompositionModel& model, Shell& shell, const RenderRequest& request,
-                                const std::function<void(const RenderProgress&)>& progress,
-                                const std::atomic<bool>* cancel) {
-  std::unique_ptr<FluidSynthRenderer> renderer;
-  if (!request.wavFile.empty()) {
-    const int threads = request.threads > 0 ? request.threads : FluidSynthRenderer::machineCores();
-    if (!request.soundfont.empty()) renderer = FluidSynthRenderer::create(request.soundfont, 44100, threads);
-    if (!renderer) return RenderOutcome::SoundfontNotLoaded;
-  }
-  SilentOutputs silent;
-  std::unique_ptr<RendererOutputs> toRenderer;
-  if (renderer) toRenderer = std::make_unique<RendererOutputs>(*renderer);
-  Performance performance(model, shell, toRenderer ? static_cast<OutputList&>(*toRenderer) : silent);
-  freshControllerDefaults(model);
-  if (renderer) {
-    // As the program starts: the output opens and the controllers get their defaults.
+namespace {
+
+// As the program starts: with a device, the output opens and the
+// controllers get their defaults; then the play cursor goes to the start.
+void startUp(Performance& performance, bool device, int32_t from) {
+  freshControllerDefaults(performance.model);
+  if (device) {
     performance.output.findOutputs();
-    model.outputChoice = 0;
+    performance.model.outputChoice = 0;
     performance.output.openRememberedOutput();
     performance.output.sendControllerDefaults(kNow, Recorded::Yes);
   }
-  performance.startFrom(request.from);
-  RenderView view(performance.recorder, renderer.get(), model, progress, cancel);
-  OfflineClock clock(kPollTicks);
+  performance.startFrom(from);
+}
+
+// FluidSynth's threads share the voices of one render call, and a call ends
+// at the block of the next message: for a few notes at once they cost more
+// in waiting for each other than they bring. One thread for every four notes
+// sounding on average, at most four (more waited more than they gained in
+// every piece measured), never more than the cores the process may use.
+}  // namespace
+
+int chosenRenderThreads(CompositionModel& model, int32_t from) {
+  PolyphonyCounter counter;
+  OneDeviceOutputs outputs(counter);
+  QuietShell quiet;
+  {
+    Performance dry(model, quiet, outputs);
+    startUp(dry, true, from);
+    HeadlessView view;
+    OfflineClock clock(kPollTicks);
+    dry.play(view, clock, false);
+    dry.output.closeOutput();
+  }
+  constexpr int kMostThatPaid = 4;
+  return std::clamp(int(std::lround(counter.mean() / 4)), 1, std::min(kMostThatPaid, FluidSynthRenderer::machineCores()));
+}
+
+RenderOutcome renderComposition(CompositionModel& model, Shell& shell, const RenderRequest& request,
+                                const std::function<void(const RenderProgress&)>& progress,
+                                const std::atomic<bool>* cancel) {
   const bool record = !request.midiFile.empty();
+  std::unique_ptr<FluidSynthRenderer> renderer;
+  if (!request.wavFile.empty()) {
+    if (!request.soundfont.empty()) {
+      const int threads = request.threads > 0 ? request.threads : chosenRenderThreads(model, request.from);
+      renderer = FluidSynthRenderer::create(request.soundfont, 44100, threads);
+      logFormat("render", "the voices on %d thread%s", threads, threads == 1 ? "" : "s");
+    }
+    if (!renderer) return RenderOutcome::SoundfontNotLoaded;
+    if (request.maxWavDataBytes) renderer->maxWavDataBytes = request.maxWavDataBytes;
+    // The sound goes to the file as it comes, so an hour costs no more memory than a minute.
+    if (!renderer->streamTo(request.wavFile)) return RenderOutcome::WavNotWritten;
+  }
+  SilentOutputs silent;
+  std::unique_ptr<OneDeviceOutputs> toRenderer;
+  if (renderer) toRenderer = std::make_unique<OneDeviceOutputs>(*renderer);
+  Performance performance(model, shell, toRenderer ? static_cast<OutputList&>(*toRenderer) : silent);
+  if (request.maxRecordingBytes) performance.recorder.maxRecordingBytes = request.maxRecordingBytes;
+  startUp(performance, renderer != nullptr, request.from);
+  RenderView view(record ? &performance.recorder : nullptr, renderer.get(), model, progress, cancel);
+  OfflineClock clock(kPollTicks);
   performance.play(view, clock, record);
   view.showEnd();
   if (view.cancelled()) {
@@ -118,7 +202,7 @@ RenderOutcome renderComposition(CompositionModel& model, Shell& shell, const Ren
   performance.output.closeOutput();
   renderer->renderUntil(clock.momentOf(clock.now()));
   renderer->renderFrames(kTailSeconds * renderer->sampleRate());
-  if (!renderer->writeWav(request.wavFile)) return RenderOutcome::WavNotWritten;
+  if (!renderer->finishStream()) return RenderOutcome::WavNotWritten;
   return renderer->full() ? RenderOutcome::WavAtLimit : done;
 }
 

@@ -4,8 +4,8 @@
 // recorded into a MIDI file as the composition window records it and, when
 // asked, played through the internal synthesiser into a WAV file. The one
 // render of the command-line tool and of the window's sound export; it may
-// run on a worker thread as long as nothing else touches the model, shell
-// and file it is given. Borrows them; owns the renderer it makes.
+// run on a worker thread as long as nothing else touches the model and
+// shell it is given. Borrows them; owns the renderer it makes.
 
 #include <atomic>
 #include <cstdint>
@@ -17,6 +17,8 @@ namespace sonavine {
 class CompositionModel;
 class Shell;
 
+inline constexpr int kMostRenderThreads = 256;
+
 struct RenderRequest {
   // Where the play starts, in tenths (the play cursor goes to its pixel).
   int32_t from = 0;
@@ -26,8 +28,13 @@ struct RenderRequest {
   std::string wavFile;
   // The soundfont of the WAV's synthesiser.
   std::string soundfont;
-  // Threads for the synthesiser's voices; 0 lets the renderer choose.
+  // Threads for the synthesiser's voices, at most kMostRenderThreads; 0
+  // lets the render choose what pays for the piece.
   int threads = 0;
+  // The files' limits, 0 for the formats' own; let a test meet them with a
+  // short render.
+  uint64_t maxWavDataBytes = 0;
+  uint32_t maxRecordingBytes = 0;
 };
 
 struct RenderProgress {
@@ -47,9 +54,16 @@ enum class RenderOutcome {
   SoundfontNotLoaded,
   MidiNotWritten,
   WavNotWritten,
-  // Written whole up to the WAV format's limit, where the render stopped.
+  // Written whole up to the WAV format's limit, where the render stopped
+  // (and the MIDI file with it). A recording that meets its own limit says
+  // so through the shell and ends the WAV there too.
   WavAtLimit,
 };
+
+// The threads a render of the composition from `from` would choose: a quick
+// silent play counts the notes sounding at once. Leaves the model as a play
+// does.
+int chosenRenderThreads(CompositionModel& model, int32_t from);
 
 // progress is called every virtual second or so on the rendering thread;
 // cancel, when given, is read as often, until the play has ended (what is

@@ -1,10 +1,11 @@
 #pragma once
 // The internal synthesiser rendering offline: messages are played at the
 // block of their moment's frame (the live device's schedule, on a clock
-// that starts at frame 0 at moment 0) into a growing stereo buffer, which
-// can be written as a 16-bit WAV file. For rendering a performance on the
-// virtual clock; not for the live path (the buffer grows as it renders).
-// Owns its synth.
+// that starts at frame 0 at moment 0). The sound either streams into a WAV
+// file as it is rendered (memory stays the same whatever the length) or,
+// for tests and short pieces, is kept as float samples. For rendering a
+// performance on the virtual clock; not for the live path.
+// Owns its synth and the WAV file it streams to.
 
 #include <cstdint>
 #include <memory>
@@ -15,20 +16,20 @@
 #include "platform/midi/fluidsynth_synth.h"
 #include "platform/midi/frame_mapping.h"
 #include "platform/midi/synth_schedule.h"
+#include "platform/midi/wav_writer.h"
 
 namespace sonavine {
 
 class FluidSynthRenderer : public MidiDevice {
  public:
-  // The most sound data a WAV file gets: about 1 h 41 min of 44.1 kHz stereo,
-  // well inside the format's 32-bit sizes. Rendering stops there.
-  static constexpr uint64_t kMaxWavDataBytes = uint64_t{1} << 30;
+  // The most sound data a WAV file gets; rendering stops there.
+  static constexpr uint64_t kMaxWavDataBytes = WavWriter::kMaxDataBytes;
 
   // nullptr when the soundfont does not load. The voices are rendered on
-  // cores threads: by default as many as the machine has, an offline render
-  // having no deadline to share them with.
+  // cores threads (FluidSynth's workers beside the calling one).
   static std::unique_ptr<FluidSynthRenderer> create(const std::string& soundfont, uint32_t sampleRate = 44100,
-                                                    int cores = machineCores());
+                                                    int cores = 1);
+  // The cores the process may use.
   static int machineCores();
 
   // Moment 1 s is frame sampleRate. Moment 0 and moments already rendered
@@ -46,14 +47,22 @@ class FluidSynthRenderer : public MidiDevice {
   bool full() const { return full_; }
   // Lets a test reach the limit with a short render.
   uint64_t maxWavDataBytes = kMaxWavDataBytes;
-
-  // Interleaved left/right samples, about -1..1.
-  const std::vector<float>& samples() const { return samples_; }
-  size_t frames() const { return samples_.size() / 2; }
+  size_t frames() const { return frames_; }
   uint32_t sampleRate() const { return rate_; }
 
-  // 16-bit stereo PCM through the safe save; false when the file cannot be
-  // written whole (a previous file then stays as it was).
+  // Before anything is rendered: the sound goes to a WAV file at path
+  // through the safe save, and is not kept. False when the file cannot be
+  // created. A stream that is not finished leaves the previous file.
+  bool streamTo(const std::string& path);
+  // Finishes the streamed file; false when it was not written whole (or a
+  // write failed on the way), and the previous file stays as it was.
+  bool finishStream();
+  // Whether a write of the stream failed: rendering on is lost work.
+  bool streamFailed() const { return streamFailed_; }
+
+  // Without a stream: interleaved left/right samples, about -1..1, and the
+  // same 16-bit WAV file a stream gives.
+  const std::vector<float>& samples() const { return samples_; }
   bool writeWav(const std::string& path) const;
 
  private:
@@ -62,8 +71,12 @@ class FluidSynthRenderer : public MidiDevice {
   std::unique_ptr<SynthSchedule> schedule_;
   FrameMapping mapping_{44100};
   std::vector<float> samples_;
+  std::unique_ptr<WavWriter> stream_;
+  std::vector<float> piece_;
+  size_t frames_ = 0;
   uint32_t rate_ = 44100;
   bool full_ = false;
+  bool streamFailed_ = false;
 };
 
 }  // namespace sonavine

@@ -100,6 +100,13 @@ TEST(RenderCommand, BadInputGetsMessagesAndNonZeroExits) {
       {"render song.son no/such/dir/out.mid", 1, "cannot write the MIDI file \"no/such/dir/out.mid\""},
       {"render song.son out.mid --wav out.wav --soundfont none.sf2", 1, "cannot load the soundfont \"none.sf2\""},
       {"render song.son out.mid --soundfont none.sf2", 2, "--soundfont goes with --wav"},
+      {"render song.son out.mid --wav out.wav --threads 0", 2, "\"0\" is not a thread count (1 to 256)"},
+      {"render song.son out.mid --wav out.wav --threads 257", 2, "\"257\" is not a thread count (1 to 256)"},
+      {"render song.son out.mid --wav out.wav --threads -1", 2, "\"-1\" is not a thread count (1 to 256)"},
+      {"render song.son out.mid --wav out.wav --threads 2x", 2, "\"2x\" is not a thread count (1 to 256)"},
+      {"render song.son out.mid --threads 2", 2, "--threads goes with --wav"},
+      // The WAV streams from the start: a WAV that cannot be made stops the render before the MIDI file.
+      {"render song.son out.mid --wav no/such/dir/out.wav", 1, "cannot write the WAV file \"no/such/dir/out.wav\""},
       // A soundfont is read only from a regular file: a FIFO would never answer.
       {"render song.son out.mid --wav out.wav --soundfont fifo.mid", 1, "the soundfont \"fifo.mid\" is not a regular file"},
       {"render song.son out.mid --wav out.wav --soundfont folder.sf2", 1,

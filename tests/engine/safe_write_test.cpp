@@ -140,6 +140,32 @@ TEST(SafeWrite, AFileNotCommittedLeavesNothingBehind) {
   EXPECT_FALSE(never.commit());
 }
 
+// A header whose sizes come at the end: rewritten in place, appending goes
+// on after it; a rewrite past what was written fails the whole save.
+TEST(SafeWrite, RewritesWhatWasWrittenAndNothingPastIt) {
+  {
+    SafeFile file;
+    ASSERT_TRUE(file.create("T"));
+    ASSERT_TRUE(file.write("abcdef", 6));
+    ASSERT_TRUE(file.rewrite(1, "XY", 2));
+    ASSERT_TRUE(file.write("g", 1));
+    ASSERT_TRUE(file.rewrite(5, "Zg", 2));
+    ASSERT_TRUE(file.commit());
+  }
+  EXPECT_EQ(readFileBytes("T"), (Bytes{'a', 'X', 'Y', 'd', 'e', 'Z', 'g'}));
+  writeFileBytes("T", {9});
+  const auto before = directoryContent();
+  for (const auto& [offset, count] : std::vector<std::pair<uint64_t, size_t>>{{3, 1}, {2, 2}, {~uint64_t{0}, 1}}) {
+    SafeFile file;
+    ASSERT_TRUE(file.create("T"));
+    ASSERT_TRUE(file.write("abc", 3));
+    EXPECT_FALSE(file.rewrite(offset, "xy", count));
+    EXPECT_FALSE(file.write("d", 1));
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(directoryContent(), before);
+  }
+}
+
 // Every save of the program, with the old file it replaces and the message a
 // failure shows.
 struct SaveCase {

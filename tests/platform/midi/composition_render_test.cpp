@@ -10,9 +10,12 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/midi/fluidsynth_renderer.h"
 #include "platform/midi/fluidsynth_synth.h"
+#include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/playback_rig.h"
+#include "tests/support/smf_checker.h"
 
 namespace sonavine {
 namespace {
@@ -29,6 +32,16 @@ void compose(PlaybackRig& rig) {
   rig.model.totalTenths = 200;
   rig.model.totalTime = tenthsToTime(200);
 }
+
+// Seconds from the start to the last message of a MIDI file, as mido reads it.
+double midiSeconds(const std::string& path) {
+  const std::string command = "/usr/bin/python3 -c \"import sys, mido; print(mido.MidiFile(sys.argv[1]).length)\" '" +
+                              path + "' >length.txt 2>&1";
+  if (std::system(command.c_str()) != 0) return -1;
+  return std::stod(testing::readFileText("length.txt"));
+}
+
+double wavSeconds(const std::string& path) { return double(testing::readFileBytes(path).size() - 44) / (4 * 44100); }
 
 std::set<std::string> filesHere() {
   std::set<std::string> names;
@@ -106,6 +119,80 @@ TEST_F(CompositionRenderTest, ASoundfontThatDoesNotLoadWritesNothing) {
   r.soundfont = "none.sf2";
   EXPECT_EQ(renderComposition(rig.model, rig.shell, r), RenderOutcome::SoundfontNotLoaded);
   EXPECT_TRUE(filesHere().empty());
+}
+
+// Whichever file meets its limit first, both end there: the WAV at its
+// limit with the MIDI file a moment later (the next look at the limits)
+// and every note ended; the MIDI file at its limit with the WAV after it
+// by the ring-out.
+TEST_F(CompositionRenderTest, EitherFileAtItsLimitEndsBoth) {
+  {
+    PlaybackRig rig;
+    compose(rig);
+    RenderRequest r = request("wav.mid", "wav.wav");
+    r.maxWavDataBytes = 5 * 4 * 44100;
+    EXPECT_EQ(renderComposition(rig.model, rig.shell, r), RenderOutcome::WavAtLimit);
+    EXPECT_EQ(wavSeconds("wav.wav"), 5.0);
+    EXPECT_GT(midiSeconds("wav.mid"), 4.0);
+    EXPECT_LT(midiSeconds("wav.mid"), 6.0);
+    std::string error;
+    const auto smf = testing::checkSmf(testing::readFileBytes("wav.mid"), error);
+    ASSERT_TRUE(smf) << error;
+    EXPECT_TRUE(testing::notesLeftOn(*smf).empty());
+  }
+  {
+    PlaybackRig rig;
+    compose(rig);
+    RenderRequest r = request("midi.mid", "midi.wav");
+    r.maxRecordingBytes = 1024;
+    EXPECT_EQ(renderComposition(rig.model, rig.shell, r), RenderOutcome::RenderedWithFault);
+    EXPECT_FALSE(rig.shell.messages.empty());  // the recording's own report
+    const double midi = midiSeconds("midi.mid");
+    EXPECT_GT(midi, 1.0);
+    EXPECT_LT(midi, 15.0);
+    EXPECT_GT(wavSeconds("midi.wav"), midi + 1.0);
+    EXPECT_LT(wavSeconds("midi.wav"), midi + 3.5);
+  }
+}
+
+// The sound streams to its file as it is rendered: a disk that fills at any
+// point of it fails the render and leaves the old file and nothing else.
+TEST_F(CompositionRenderTest, ADiskThatFillsDuringTheRenderLeavesTheOldFiles) {
+  testing::writeFileBytes("song.wav", {4, 5, 6});
+  const auto before = testing::directoryContent();
+  for (rlim_t full : {rlim_t(0), rlim_t(44), rlim_t(100'000), rlim_t(3'000'000)}) {
+    SCOPED_TRACE(full);
+    PlaybackRig rig;
+    compose(rig);
+    RenderOutcome outcome;
+    {
+      testing::DiskFullAt disk(full);
+      outcome = renderComposition(rig.model, rig.shell, request("", "song.wav"));
+    }
+    EXPECT_EQ(outcome, RenderOutcome::WavNotWritten);
+    EXPECT_EQ(testing::directoryContent(), before);
+  }
+}
+
+// The threads go where they pay: a few tracks get one, sixteen several,
+// never more than the cores the process may use.
+TEST(CompositionRenderThreads, FollowTheNotesSoundingAtOnce) {
+  const int cores = FluidSynthRenderer::machineCores();
+  struct Case {
+    int tracks;
+    int expected;
+  };
+  for (const Case& c : {Case{1, 1}, Case{4, 1}, Case{8, std::min(cores, 2)}, Case{16, std::min(cores, 4)}}) {
+    SCOPED_TRACE(c.tracks);
+    PlaybackRig rig;
+    for (int t = 0; t < c.tracks; ++t) {
+      rig.storeLoop(t, {.channel = t, .values = {int16_t(40 + t), int16_t(50 + t)}, .unitTime = 30});
+      rig.event(t, int16_t(t), 0);
+    }
+    rig.model.totalTenths = 100;
+    rig.model.totalTime = tenthsToTime(100);
+    EXPECT_EQ(chosenRenderThreads(rig.model, 0), c.expected);
+  }
 }
 
 }  // namespace

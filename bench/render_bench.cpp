@@ -1,0 +1,148 @@
+// Figures for quivelda-cli render as a user runs it, process against
+// process, in pairs run one after the other so a busy machine weighs on
+// both alike: the demo to WAV against the synthesiser's own command-line
+// tool on the same MIDI file and soundfont; 16 busy tracks with the thread
+// count the render chooses against one thread; the peak memory of a WAV
+// render at two lengths.
+// Prints figures; asserts nothing. Usage: render_bench [PAIRS] [MINUTES] [keep]
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/busy_tracks.h"
+#include "engine/composition_model.h"
+#include "engine/shell.h"
+#include "files/composition_file.h"
+#include "platform/midi/fluidsynth_renderer.h"
+#include "platform/midi/fluidsynth_synth.h"
+#include "platform/midi/monotonic_clock.h"
+
+namespace sonavine {
+namespace {
+
+class QuietShell : public Shell {
+ public:
+  MessageAnswer message(const Message&) override { return MessageAnswer::Ok; }
+  void beep() override {}
+  void waitCursor() override {}
+  void arrowCursor() override {}
+  void requestRestart() override {}
+};
+
+struct Run {
+  double seconds = 0;
+  long peakKb = 0;
+  bool ok = false;
+};
+
+// The command's wall time and peak resident memory; its output is dropped.
+Run timed(const std::vector<std::string>& argv) {
+  const int64_t t0 = monotonicNow();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  return {(monotonicNow() - t0) / 1e9, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+const std::string kCli = SONAVINE_BINARY_DIR "/bin/quivelda-cli";
+
+// Pairs of runs of a and b in turn; the ratio of b's time to a's.
+void pairs(const char* what, const std::vector<std::string>& a, const char* aName, const std::vector<std::string>& b,
+           const char* bName, int count) {
+  std::vector<double> ta, tb, ratio;
+  for (int i = 0; i < count; ++i) {
+    const Run ra = timed(a);
+    const Run rb = timed(b);
+    if (!ra.ok || !rb.ok) {
+      std::printf("%s: a run failed (%s %s, %s %s)\n", what, aName, ra.ok ? "ok" : "failed", bName,
+                  rb.ok ? "ok" : "failed");
+      return;
+    }
+    ta.push_back(ra.seconds);
+    tb.push_back(rb.seconds);
+    ratio.push_back(rb.seconds / ra.seconds);
+  }
+  std::printf("%s: %s %.2f s, %s %.2f s (medians of %d pairs); %s is %.2f x as fast (pairs:", what, aName,
+              median(ta), bName, median(tb), count, aName, median(ratio));
+  for (double r : ratio) std::printf(" %.2f", r);
+  std::printf(")\n");
+}
+
+void writeBusyTracks(const std::string& path, int minutes, int16_t unitTime) {
+  QuietShell shell;
+  CompositionModel model(shell);
+  model.initComposition();
+  composeBusyTracks(model, minutes * 600, unitTime);
+  saveComposition(model, path);
+}
+
+}  // namespace
+}  // namespace sonavine
+
+int main(int argc, char** argv) {
+  using namespace sonavine;
+  const int count = argc > 1 ? std::atoi(argv[1]) : 3;
+  const int minutes = argc > 2 ? std::atoi(argv[2]) : 2;
+  const std::string soundfont = findSoundfont();
+  if (soundfont.empty()) {
+    std::printf("no soundfont\n");
+    return 0;
+  }
+  const std::string dir = "/tmp/sonavine-render-bench";
+  // Compositions go by short names in the current directory, as the program takes them.
+  std::system(("rm -rf " + dir + " && mkdir -p " + dir + " && cp " SONAVINE_SOURCE_DIR "/demo/CPPP1.SON " + dir).c_str());
+  if (chdir(dir.c_str()) != 0) return 1;
+  const std::string demo = "CPPP1.SON";
+  std::printf("cores this process may use: %d\n", FluidSynthRenderer::machineCores());
+
+  // The MIDI file the other tool plays is the one our render records.
+  timed({kCli, "render", demo, "demo.mid"});
+  pairs("demo to WAV", {kCli, "render", demo, "ours.mid", "--wav", "ours.wav"}, "quivelda-cli",
+        {"fluidsynth", "-ni", "-F", "theirs.wav", soundfont, "demo.mid"}, "fluidsynth -ni -F", count);
+
+  for (const auto& [unit, name] : {std::pair<int16_t, const char*>{1, "units of 11 ms"}, {30, "units of 301 ms"}}) {
+    const std::string busy = unit == 1 ? "BUSY.SON" : "SPARSE.SON";
+    writeBusyTracks(busy, minutes, unit);
+    const std::string what = "16 tracks, " + std::string(name) + ", " + std::to_string(minutes) + " min to WAV";
+    pairs(what.c_str(), {kCli, "render", busy, "busy.mid", "--wav", "busy.wav"}, "default threads",
+          {kCli, "render", busy, "busy1.mid", "--wav", "busy1.wav", "--threads", "1"}, "--threads 1",
+          count);
+  }
+
+  // Memory: the same tracks at two lengths; a streamed render holds the same.
+  for (int length : {minutes, 5 * minutes}) {
+    const std::string busy = "LONG.SON";
+    writeBusyTracks(busy, length, 1);
+    const Run r = timed({kCli, "render", busy, "long.mid", "--wav", "long.wav"});
+    std::printf("peak memory, %d min 16-track WAV: %.1f MB (%.1f s%s)\n", length, r.peakKb / 1024.0, r.seconds,
+                r.ok ? "" : ", failed");
+  }
+  // "keep" leaves the files for a closer look.
+  if (!(argc > 3 && std::string(argv[3]) == "keep") && chdir("/") == 0) std::system(("rm -rf " + dir).c_str());
+  return 0;
+}
