@@ -223,7 +223,7 @@ void TCompo::showVolume(int position) {
 // --- commands
 
 void TCompo::cancelPlacingIfAny() {
-  if (placing_ && placing_->placingMode != 0) placing_->cancelPlacing();
+  if (placing_ && placing_->carrying()) placing_->cancelPlacing();
 }
 
 void TCompo::EvCommand(int id, int notifyCode) {

@@ -49,12 +49,12 @@ void Placing::showArrow() {
 
 void Placing::startPlacing(int16_t code) {
   model.currentSlot = code;
-  placingMode = 1;
+  placingMode = PlacingMode::NewItem;
 }
 
 // Every end of a carrying puts the marker back under the play cursor.
 void Placing::cancelPlacing() {
-  if (placingMode == 2 || placingMode == 4) {
+  if (isOverTrack(placingMode)) {
     releaseCapture();
     showArrow();
     if (compo.timeLineShown()) compo.drawTimeLine(model.cursorX, 3);
@@ -62,12 +62,12 @@ void Placing::cancelPlacing() {
     compo.showPlayTime();
   }
   compo.moveMarker(model.cursorX);
-  placingMode = 0;
+  placingMode = PlacingMode::Idle;
 }
 
 void Placing::endCarrying() {
   releaseCapture();
-  placingMode = 0;
+  placingMode = PlacingMode::Idle;
   showArrow();
   if (compo.timeLineShown()) compo.drawTimeLine(model.cursorX, 3);
   compo.moveMarker(model.cursorX);
@@ -96,8 +96,8 @@ void Placing::showDustbinFull() {
 }
 
 void Placing::dustbinClick() {
-  if (placingMode != 0) {
-    if ((placingMode == 1 || placingMode == 2) && carriesCode(model.currentSlot)) dustbinCode = model.currentSlot;
+  if (carrying()) {
+    if (!carriesEvent(placingMode) && carriesCode(model.currentSlot)) dustbinCode = model.currentSlot;
     cancelPlacing();
   } else if (dustbinCode == -1) {
     shell.beep();
@@ -149,7 +149,7 @@ bool Placing::eventFilter(QObject* watched, QEvent* event) {
     // Qt keeps sending to the view that got the press; the old platform sent
     // to the window under the pointer, whose background cancels.
     if (!isTrackView(watched)) return false;
-    if (left && type != QEvent::MouseMove && placingMode != 0) cancelPlacing();
+    if (left && type != QEvent::MouseMove && carrying()) cancelPlacing();
     return true;
   }
   if (auto* view = qobject_cast<TStatSon*>(target); view && isTrackView(view)) {

@@ -85,7 +85,7 @@ struct SonavineApp::Parts : MainServices {
 
   void refreshComposition() override { windows->compo().refreshComposition(); }
   void drawTrack(int track) override { windows->compo().drawTrack(track); }
-  bool placingMode() override { return windows->placing().placingMode != 0; }
+  bool placingMode() override { return windows->placing().carrying(); }
   void cancelPlacing() override { windows->placing().cancelPlacing(); }
 
   // First: TERM or HUP during the start-up waits in its pipe for the loop.

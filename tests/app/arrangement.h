@@ -214,7 +214,7 @@ inline FileResult ArrangementServices::saveComposition(const std::string& path) 
 }
 inline void ArrangementServices::refreshComposition() { a_.compo().refreshComposition(); }
 inline void ArrangementServices::drawTrack(int track) { a_.compo().drawTrack(track); }
-inline bool ArrangementServices::placingMode() { return a_.placing().placingMode != 0; }
+inline bool ArrangementServices::placingMode() { return a_.placing().carrying(); }
 inline void ArrangementServices::cancelPlacing() { a_.placing().cancelPlacing(); }
 
 }  // namespace sonavine::testing

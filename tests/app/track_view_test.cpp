@@ -21,7 +21,7 @@ struct Placed : ::testing::Test {
   QPoint binMiddle() { return bin()->rect().center(); }
   // A point of the composition window's background, off every track.
   QPoint background() { return QPoint(300, 380); }
-  int mode() { return a.placing().placingMode; }
+  int mode() { return int(a.placing().placingMode); }
   // Picks the event under pixel x of a track up and carries it to pixel
   // toX of another track (or the same), the button held all along. The
   // first move off a view goes to the view that holds the capture; the next
