@@ -70,7 +70,7 @@ class TCompo::TimeLineOverlay : public QWidget {
       // Exclusive-or with red, as the line always was: it stays visible on
       // white, on the marks and on the grey.
       p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-      p.fillRect(lineStrip(model_.cursorX), QColor(255, 0, 0));
+      p.fillRect(lineStrip(model_.compositionWindow.cursorX), QColor(255, 0, 0));
       p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     // Every field from playPosition, so the readout always tells the
@@ -168,7 +168,7 @@ void TCompo::showCaption() {
 
 void TCompo::refreshComposition() {
   showCaption();
-  moveTimeLine(model_, model_.cursorX);
+  moveTimeLine(model_, model_.compositionWindow.cursorX);
   showPlayTime();
   for (int k = 0; k < kTracks; ++k) {
     views_[k]->setBlank(false);
@@ -194,7 +194,7 @@ void TCompo::refreshTracks() {
 
 void TCompo::drawTimeLine(int x, int action) {
   if (action == 2 || action == 3) {
-    overlay_->update(overlay_->lineStrip(model_.cursorX));
+    overlay_->update(overlay_->lineStrip(model_.compositionWindow.cursorX));
     timeLineShown_ = false;
   }
   if (action == 1 || action == 2) {
@@ -252,9 +252,9 @@ void TCompo::askDynamic(int track) {
 }
 
 void TCompo::askTotalDuration() {
-  model_.promptTime = model_.totalTime;
-  if (!QuesTime(host_, model_.promptTime, "Total time") || model_.promptTime.tenths == -1) return;
-  model_.totalTime = model_.promptTime;
+  model_.timePrompt.promptTime = model_.totalTime;
+  if (!QuesTime(host_, model_.timePrompt.promptTime, "Total time") || model_.timePrompt.promptTime.tenths == -1) return;
+  model_.totalTime = model_.timePrompt.promptTime;
   model_.totalTenths = timeToTenths(model_.totalTime);
   refreshComposition();
 }
@@ -277,7 +277,7 @@ PlaybackInput TCompo::pollInput(int& x, int& y) {
 void TCompo::play() {
   QWidget* button = control(kIdPlay);
   if (button) button->setProperty("lit", true);
-  drawTimeLine(model_.cursorX, 1);
+  drawTimeLine(model_.compositionWindow.cursorX, 1);
   model_.playingComposition = 1;
   if (model_.recordMidiFile) parts_.recorder.beginRecording(parts_.engine.hundredths);
   {
@@ -288,7 +288,7 @@ void TCompo::play() {
     input_ = nullptr;
   }
   model_.playingComposition = 0;
-  if (timeLineShown_) drawTimeLine(model_.cursorX, 3);
+  if (timeLineShown_) drawTimeLine(model_.compositionWindow.cursorX, 3);
   moveTimeLine(model_, 0);
   showPlayTime();
   moveMarker(0);

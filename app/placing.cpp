@@ -57,11 +57,11 @@ void Placing::cancelPlacing() {
   if (isOverTrack(placingMode)) {
     releaseCapture();
     showArrow();
-    if (compo.timeLineShown()) compo.drawTimeLine(model.cursorX, 3);
+    if (compo.timeLineShown()) compo.drawTimeLine(model.compositionWindow.cursorX, 3);
     moveTimeLine(model, 0);
     compo.showPlayTime();
   }
-  compo.moveMarker(model.cursorX);
+  compo.moveMarker(model.compositionWindow.cursorX);
   placingMode = PlacingMode::Idle;
 }
 
@@ -69,8 +69,8 @@ void Placing::endCarrying() {
   releaseCapture();
   placingMode = PlacingMode::Idle;
   showArrow();
-  if (compo.timeLineShown()) compo.drawTimeLine(model.cursorX, 3);
-  compo.moveMarker(model.cursorX);
+  if (compo.timeLineShown()) compo.drawTimeLine(model.compositionWindow.cursorX, 3);
+  compo.moveMarker(model.compositionWindow.cursorX);
 }
 
 EventTime Placing::timeOf(int x) const {
@@ -78,10 +78,10 @@ EventTime Placing::timeOf(int x) const {
 }
 
 void Placing::placeAt(int track, int x) {
-  model.promptTime = timeOf(x);
+  model.timePrompt.promptTime = timeOf(x);
   endCarrying();
   if (carriesCode(model.currentSlot)) {
-    model.insertEvent(track, model.currentSlot, model.promptTime);
+    model.insertEvent(track, model.currentSlot, model.timePrompt.promptTime);
     compo.drawTrack(track);
   }
 }

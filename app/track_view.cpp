@@ -75,8 +75,8 @@ void TStatSon::buttonDown(QPoint p, QPoint globalPoint) {
     return;
   }
   if (s.carrying() || model_.tracks[track_].lastEventIndex == -1) return;
-  model_.promptTime = s.timeOf(p.x());
-  const int16_t i = model_.findEventAt(track_, model_.promptTime);
+  model_.timePrompt.promptTime = s.timeOf(p.x());
+  const int16_t i = model_.findEventAt(track_, model_.timePrompt.promptTime);
   if (i == -1) return;
   const int16_t code = (*model_.tracks[track_].block)[i].code;
   if (eventLabel(model_, code).isEmpty()) return;
@@ -105,7 +105,7 @@ void TStatSon::mouseMove(QPoint p, QPoint globalPoint) {
     s.releaseCapture();
     s.showArrow();
     s.placingMode = offTrack(s.placingMode);
-    if (s.compo.timeLineShown()) s.compo.drawTimeLine(model_.cursorX, 3);
+    if (s.compo.timeLineShown()) s.compo.drawTimeLine(model_.compositionWindow.cursorX, 3);
     return;
   }
   if (!inside) return;
@@ -117,7 +117,7 @@ void TStatSon::mouseMove(QPoint p, QPoint globalPoint) {
       s.showPlaceCursor();
     else
       s.showMoveCursor();
-  } else if (p.x() != model_.cursorX) {
+  } else if (p.x() != model_.compositionWindow.cursorX) {
     s.compo.drawTimeLine(p.x(), 2);
   }
 }
@@ -141,19 +141,19 @@ void TStatSon::buttonUp(QPoint p) {
     } else if (s.placingMode == PlacingMode::EventOverTrack) {
       s.releaseCapture();
       s.showArrow();
-      if (s.compo.timeLineShown()) s.compo.drawTimeLine(model_.cursorX, 3);
+      if (s.compo.timeLineShown()) s.compo.drawTimeLine(model_.compositionWindow.cursorX, 3);
     }
     s.placingMode = PlacingMode::Idle;
   }
   s.compo.showPlayTime();
-  s.compo.moveMarker(model_.cursorX);
+  s.compo.moveMarker(model_.compositionWindow.cursorX);
 }
 
 void TStatSon::doubleClick(QPoint p) {
   Placing& s = *placing_;
   if (s.carrying() || model_.tracks[track_].lastEventIndex == -1) return;
-  model_.promptTime = s.timeOf(p.x());
-  const int16_t i = model_.findEventAt(track_, model_.promptTime);
+  model_.timePrompt.promptTime = s.timeOf(p.x());
+  const int16_t i = model_.findEventAt(track_, model_.timePrompt.promptTime);
   if (i == -1) return;
   const int16_t code = (*model_.tracks[track_].block)[i].code;
   if (code < 0 || code >= kSlots || !model_.slots[code].loop) return;

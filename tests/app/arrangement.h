@@ -187,7 +187,7 @@ inline PlaySamples watchPlay(Arrangement& a, const std::function<void()>& start)
   sampler.setInterval(0);
   QObject::connect(&sampler, &QTimer::timeout, [&] {
     if (!a.model.playingComposition) return;
-    s.maxCursorX = std::max<int>(s.maxCursorX, a.model.cursorX);
+    s.maxCursorX = std::max<int>(s.maxCursorX, a.model.compositionWindow.cursorX);
     s.playLit = s.playLit || a.compo().control(kIdPlay)->property("lit").toBool();
     s.lineShown = s.lineShown || a.compo().timeLineShown();
     for (int k = 0; k < kTracks; ++k)
