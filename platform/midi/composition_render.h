@@ -68,7 +68,8 @@ int chosenRenderThreads(CompositionModel& model, int32_t from);
 // progress is called every virtual second or so on the rendering thread;
 // cancel, when given, is read as often, until the play has ended (what is
 // left then is the short ring-out and the writing).
-RenderOutcome renderComposition(CompositionModel& model, Shell& shell, const RenderRequest& request,
+RenderOutcome renderComposition(CompositionModel& model, Shell& shell,
+                                const RenderRequest& request,
                                 const std::function<void(const RenderProgress&)>& progress = {},
                                 const std::atomic<bool>* cancel = nullptr);
 
