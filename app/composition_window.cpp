@@ -70,7 +70,7 @@ class TCompo::TimeLineOverlay : public QWidget {
       // Exclusive-or with red, as the line always was: it stays visible on
       // white, on the marks and on the grey.
       p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-      p.fillRect(lineStrip(model_.cursorX), QColor(255, 0, 0));
+      p.fillRect(lineStrip(model_.compositionWindow.cursorX), QColor(255, 0, 0));
       p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     // Every field from playPosition, so the readout always tells the
@@ -170,7 +170,7 @@ void TCompo::showCaption() {
 
 void TCompo::refreshComposition() {
   showCaption();
-  moveTimeLine(model_, model_.cursorX);
+  moveTimeLine(model_, model_.compositionWindow.cursorX);
   showPlayTime();
   for (int k = 0; k < kTracks; ++k) {
     views_[k]->setBlank(false);
@@ -196,7 +196,7 @@ void TCompo::refreshTracks() {
 
 void TCompo::drawTimeLine(int x, int action) {
   if (action == 2 || action == 3) {
-    overlay_->update(overlay_->lineStrip(model_.cursorX));
+    overlay_->update(overlay_->lineStrip(model_.compositionWindow.cursorX));
     timeLineShown_ = false;
   }
   if (action == 1 || action == 2) {
@@ -225,7 +225,7 @@ void TCompo::showVolume(int position) {
 // --- commands
 
 void TCompo::cancelPlacingIfAny() {
-  if (placing_ && placing_->placingMode != 0) placing_->cancelPlacing();
+  if (placing_ && placing_->carrying()) placing_->cancelPlacing();
 }
 
 void TCompo::EvCommand(int id, int notifyCode) {
@@ -256,9 +256,9 @@ void TCompo::askDynamic(int track) {
 }
 
 void TCompo::askTotalDuration() {
-  model_.promptTime = model_.totalTime;
-  if (!QuesTime(host_, model_.promptTime, "Total time") || model_.promptTime.tenths == -1) return;
-  model_.totalTime = model_.promptTime;
+  model_.timePrompt.promptTime = model_.totalTime;
+  if (!QuesTime(host_, model_.timePrompt.promptTime, "Total time") || model_.timePrompt.promptTime.tenths == -1) return;
+  model_.totalTime = model_.timePrompt.promptTime;
   model_.totalTenths = timeToTenths(model_.totalTime);
   refreshComposition();
   model_.noteChange("total duration");
@@ -298,9 +298,9 @@ void TCompo::perform(PlayClock& clock, int32_t fromTenths) {
   if (button) button->setProperty("lit", true);
   if (fromTenths >= 0) {
     placeTimeLineAt(model_, fromTenths);
-    moveMarker(model_.cursorX);
+    moveMarker(model_.compositionWindow.cursorX);
   }
-  drawTimeLine(model_.cursorX, 1);
+  drawTimeLine(model_.compositionWindow.cursorX, 1);
   if (fromTenths >= 0) placeTimeLineAt(model_, fromTenths);  // the line set the pixel's time
   model_.playingComposition = 1;
   if (model_.recordMidiFile) parts_.recorder.beginRecording(parts_.engine.hundredths);
@@ -313,7 +313,7 @@ void TCompo::perform(PlayClock& clock, int32_t fromTenths) {
   }
   if (stoppedByUser_ && parts_.userStopped) parts_.userStopped();
   model_.playingComposition = 0;
-  if (timeLineShown_) drawTimeLine(model_.cursorX, 3);
+  if (timeLineShown_) drawTimeLine(model_.compositionWindow.cursorX, 3);
   moveTimeLine(model_, 0);
   showPlayTime();
   moveMarker(0);

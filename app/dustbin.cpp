@@ -27,7 +27,7 @@ void TPoubelle::setPressed(bool pressed) {
 void TPoubelle::buttonUp(QPoint) {
   Placing& p = placing_;
   const int16_t code = p.model.currentSlot;
-  if ((p.placingMode == 3 || p.placingMode == 4) && carriesCode(code)) {
+  if (carriesEvent(p.placingMode) && carriesCode(code)) {
     p.model.deleteEvent(p.movingEventTrack, p.movingEventIndex);
     p.compo.drawTrack(p.movingEventTrack);
     p.dustbinCode = code;
@@ -40,7 +40,7 @@ void TPoubelle::buttonUp(QPoint) {
 void TPoubelle::mouseMove(QPoint at, bool leftDown) {
   Placing& p = placing_;
   if (leftDown || inside(at)) {
-    if (!p.dustbinHighlighted && (p.placingMode == 3 || p.placingMode == 4) && inside(at)) {
+    if (!p.dustbinHighlighted && carriesEvent(p.placingMode) && inside(at)) {
       p.dustbinHighlighted = 1;
       setPressed(true);
       p.capture(button_);

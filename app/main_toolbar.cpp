@@ -95,7 +95,7 @@ void TPrinc::paintEvent(QPaintEvent*) {
 }
 
 void TPrinc::cancelPlacingIfAny() {
-  if (placing_.placingMode != 0) placing_.cancelPlacing();
+  if (placing_.carrying()) placing_.cancelPlacing();
 }
 
 void TPrinc::EvCommand(int id, int notifyCode) {

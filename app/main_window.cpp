@@ -201,12 +201,12 @@ void TMain::EvCommand(int id, int notifyCode) {
 }
 
 void TMain::synchroniseTracks() {
-  model_.promptTime = {};
+  model_.timePrompt.promptTime = {};
   int16_t first = 0;
   if (!QuesNum(host_, first, "Synchronise track", 15, 0) || first < 0) return;
   int16_t second = first + 1 > 15 ? 0 : static_cast<int16_t>(first + 1);
   if (!QuesNum(host_, second, "On track", 15, 0) || second < 0) return;
-  if (!QuesTime(host_, model_.promptTime, "From") || model_.promptTime.tenths < 0) return;
+  if (!QuesTime(host_, model_.timePrompt.promptTime, "From") || model_.timePrompt.promptTime.tenths < 0) return;
   model_.insertSyncTop(first, second);
   services_.drawTrack(first);
   services_.drawTrack(second);

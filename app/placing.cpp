@@ -49,28 +49,28 @@ void Placing::showArrow() {
 
 void Placing::startPlacing(int16_t code) {
   model.currentSlot = code;
-  placingMode = 1;
+  placingMode = PlacingMode::NewItem;
 }
 
 // Every end of a carrying puts the marker back under the play cursor.
 void Placing::cancelPlacing() {
-  if (placingMode == 2 || placingMode == 4) {
+  if (isOverTrack(placingMode)) {
     releaseCapture();
     showArrow();
-    if (compo.timeLineShown()) compo.drawTimeLine(model.cursorX, 3);
+    if (compo.timeLineShown()) compo.drawTimeLine(model.compositionWindow.cursorX, 3);
     moveTimeLine(model, 0);
     compo.showPlayTime();
   }
-  compo.moveMarker(model.cursorX);
-  placingMode = 0;
+  compo.moveMarker(model.compositionWindow.cursorX);
+  placingMode = PlacingMode::Idle;
 }
 
 void Placing::endCarrying() {
   releaseCapture();
-  placingMode = 0;
+  placingMode = PlacingMode::Idle;
   showArrow();
-  if (compo.timeLineShown()) compo.drawTimeLine(model.cursorX, 3);
-  compo.moveMarker(model.cursorX);
+  if (compo.timeLineShown()) compo.drawTimeLine(model.compositionWindow.cursorX, 3);
+  compo.moveMarker(model.compositionWindow.cursorX);
 }
 
 EventTime Placing::timeOf(int x) const {
@@ -78,10 +78,10 @@ EventTime Placing::timeOf(int x) const {
 }
 
 void Placing::placeAt(int track, int x) {
-  model.promptTime = timeOf(x);
+  model.timePrompt.promptTime = timeOf(x);
   endCarrying();
   if (carriesCode(model.currentSlot)) {
-    model.insertEvent(track, model.currentSlot, model.promptTime);
+    model.insertEvent(track, model.currentSlot, model.timePrompt.promptTime);
     compo.drawTrack(track);
   }
 }
@@ -97,9 +97,9 @@ void Placing::showDustbinFull() {
 
 void Placing::dustbinClick() {
   std::string what;
-  if (placingMode != 0) {
+  if (carrying()) {
     const int16_t code = model.currentSlot;
-    if ((placingMode == 1 || placingMode == 2) && carriesCode(code)) {
+    if (!carriesEvent(placingMode) && carriesCode(code)) {
       dustbinCode = code;
       what = "putting " + eventLabel(model, code).toStdString() + " into the dustbin";
     }
@@ -161,7 +161,7 @@ bool Placing::eventFilter(QObject* watched, QEvent* event) {
     // Qt keeps sending to the view that got the press; the old platform sent
     // to the window under the pointer, whose background cancels.
     if (!isTrackView(watched)) return false;
-    if (left && type != QEvent::MouseMove && placingMode != 0) cancelPlacing();
+    if (left && type != QEvent::MouseMove && carrying()) cancelPlacing();
     return true;
   }
   if (auto* view = qobject_cast<TStatSon*>(target); view && isTrackView(view)) {

@@ -28,6 +28,33 @@ class TCompo;
 class TPoubelle;
 class TStatSon;
 
+// Where a carrying stands, numbered as the design numbers it: nothing
+// carried; a new item (from the manager or the dustbin) off a track or over
+// one; an event picked up from a track, off a track or over one.
+enum class PlacingMode : int16_t {
+  Idle = 0,
+  NewItem = 1,
+  NewItemOverTrack = 2,
+  Event = 3,
+  EventOverTrack = 4,
+};
+
+constexpr bool carriesEvent(PlacingMode m) { return m == PlacingMode::Event || m == PlacingMode::EventOverTrack; }
+constexpr bool isOverTrack(PlacingMode m) {
+  return m == PlacingMode::NewItemOverTrack || m == PlacingMode::EventOverTrack;
+}
+// What is carried, onto a track view and off it again.
+constexpr PlacingMode overTrack(PlacingMode m) {
+  if (m == PlacingMode::NewItem) return PlacingMode::NewItemOverTrack;
+  if (m == PlacingMode::Event) return PlacingMode::EventOverTrack;
+  return m;
+}
+constexpr PlacingMode offTrack(PlacingMode m) {
+  if (m == PlacingMode::NewItemOverTrack) return PlacingMode::NewItem;
+  if (m == PlacingMode::EventOverTrack) return PlacingMode::Event;
+  return m;
+}
+
 class Placing : public QObject {
  public:
   Placing(CompositionModel& model, Shell& shell, TCompo& compo);
@@ -40,9 +67,8 @@ class Placing : public QObject {
   std::function<void(QWidget* parent)> openLoopEditor;
 
   // --- the shared state
-  // 0 idle; 1 carrying a new item off the tracks, 2 over a track; 3 carrying
-  // an event off the tracks, 4 over a track.
-  int16_t placingMode = 0;
+  PlacingMode placingMode = PlacingMode::Idle;
+  bool carrying() const { return placingMode != PlacingMode::Idle; }
   int16_t movingEventTrack = -1;
   int16_t movingEventIndex = -1;
   int16_t eventMoved = 0;

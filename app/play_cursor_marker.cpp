@@ -28,7 +28,7 @@ void TCurseur::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   lastScreenX_ = event->globalPosition().toPoint().x();
   dragging_ = true;
-  compo_.drawTimeLine(model_.cursorX, 1);
+  compo_.drawTimeLine(model_.compositionWindow.cursorX, 1);
   update();
 }
 
@@ -37,7 +37,7 @@ void TCurseur::mousePressEvent(QMouseEvent* event) {
 void TCurseur::mouseMoveEvent(QMouseEvent* event) {
   const int screenX = event->globalPosition().toPoint().x();
   if (!dragging_ || screenX == lastScreenX_) return;
-  const int x = std::clamp(model_.cursorX + (screenX - lastScreenX_), 0, kTimeLinePixels);
+  const int x = std::clamp(model_.compositionWindow.cursorX + (screenX - lastScreenX_), 0, kTimeLinePixels);
   lastScreenX_ = screenX;
   compo_.drawTimeLine(x, 2);
   compo_.moveMarker(x);
@@ -46,7 +46,7 @@ void TCurseur::mouseMoveEvent(QMouseEvent* event) {
 void TCurseur::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   dragging_ = false;
-  if (compo_.timeLineShown()) compo_.drawTimeLine(model_.cursorX, 3);
+  if (compo_.timeLineShown()) compo_.drawTimeLine(model_.compositionWindow.cursorX, 3);
   update();
 }
 

@@ -95,7 +95,7 @@ struct SonavineApp::Parts : MainServices {
 
   void refreshComposition() override { windows->compo().refreshComposition(); }
   void drawTrack(int track) override { windows->compo().drawTrack(track); }
-  bool placingMode() override { return windows->placing().placingMode != 0; }
+  bool placingMode() override { return windows->placing().carrying(); }
   void cancelPlacing() override { windows->placing().cancelPlacing(); }
   CompositionEdits* edits() override { return windows ? &windows->edits() : nullptr; }
 #if SONAVINE_HAVE_SYSTEM_OUTPUTS

@@ -67,18 +67,18 @@ void TStatSon::paintEvent(QPaintEvent*) {
 void TStatSon::buttonDown(QPoint p, QPoint globalPoint) {
   Placing& s = *placing_;
   if (!insideTrack(p)) {
-    if (s.placingMode != 0) s.cancelPlacing();
+    if (s.carrying()) s.cancelPlacing();
     return;
   }
-  if (s.placingMode == 2) {
+  if (s.placingMode == PlacingMode::NewItemOverTrack) {
     const std::string what = "placing of " + eventLabel(model_, model_.currentSlot).toStdString();
     s.placeAt(track_, p.x());
     model_.noteChange(what);
     return;
   }
-  if (s.placingMode != 0 || model_.tracks[track_].lastEventIndex == -1) return;
-  model_.promptTime = s.timeOf(p.x());
-  const int16_t i = model_.findEventAt(track_, model_.promptTime);
+  if (s.carrying() || model_.tracks[track_].lastEventIndex == -1) return;
+  model_.timePrompt.promptTime = s.timeOf(p.x());
+  const int16_t i = model_.findEventAt(track_, model_.timePrompt.promptTime);
   if (i == -1) return;
   const int16_t code = (*model_.tracks[track_].block)[i].code;
   if (eventLabel(model_, code).isEmpty()) return;
@@ -87,7 +87,7 @@ void TStatSon::buttonDown(QPoint p, QPoint globalPoint) {
   s.movingEventIndex = i;
   s.eventMoved = 0;
   s.pressPoint = globalPoint;
-  s.placingMode = 4;
+  s.placingMode = PlacingMode::EventOverTrack;
   s.compo.drawTimeLine(p.x(), 1);
   s.showMoveCursor();
   s.capture(this);
@@ -95,31 +95,31 @@ void TStatSon::buttonDown(QPoint p, QPoint globalPoint) {
 
 void TStatSon::mouseMove(QPoint p, QPoint globalPoint) {
   Placing& s = *placing_;
-  if (s.placingMode == 0) return;
+  if (!s.carrying()) return;
   // A tremor of the hand is no move: the pointer must go past the drag
   // distance, or onto another track.
-  if ((s.placingMode == 3 || s.placingMode == 4) &&
+  if (carriesEvent(s.placingMode) &&
       ((globalPoint - s.pressPoint).manhattanLength() >= QApplication::startDragDistance() ||
        track_ != s.movingEventTrack))
     s.eventMoved = 1;
   const bool inside = insideTrack(p);
-  if ((s.placingMode == 2 || s.placingMode == 4) && !inside) {
+  if (isOverTrack(s.placingMode) && !inside) {
     s.releaseCapture();
     s.showArrow();
-    --s.placingMode;
-    if (s.compo.timeLineShown()) s.compo.drawTimeLine(model_.cursorX, 3);
+    s.placingMode = offTrack(s.placingMode);
+    if (s.compo.timeLineShown()) s.compo.drawTimeLine(model_.compositionWindow.cursorX, 3);
     return;
   }
   if (!inside) return;
-  if (s.placingMode == 1 || s.placingMode == 3) {
+  if (!isOverTrack(s.placingMode)) {
     s.compo.drawTimeLine(p.x(), 1);
-    ++s.placingMode;
+    s.placingMode = overTrack(s.placingMode);
     s.capture(this);
-    if (s.placingMode == 2)
+    if (s.placingMode == PlacingMode::NewItemOverTrack)
       s.showPlaceCursor();
     else
       s.showMoveCursor();
-  } else if (p.x() != model_.cursorX) {
+  } else if (p.x() != model_.compositionWindow.cursorX) {
     s.compo.drawTimeLine(p.x(), 2);
   }
 }
@@ -127,10 +127,10 @@ void TStatSon::mouseMove(QPoint p, QPoint globalPoint) {
 void TStatSon::buttonUp(QPoint p) {
   Placing& s = *placing_;
   if (!insideTrack(p)) {
-    if (s.placingMode != 0) s.cancelPlacing();
+    if (s.carrying()) s.cancelPlacing();
     return;
   }
-  if (s.placingMode == 3 || s.placingMode == 4) {
+  if (carriesEvent(s.placingMode)) {
     if (s.eventMoved) {
       const int from = s.movingEventTrack;
       if (track_ != from && model_.tracks[track_].lastEventIndex == kEventsPerTrack - 1) {
@@ -141,22 +141,22 @@ void TStatSon::buttonUp(QPoint p) {
         if (track_ != from) s.compo.drawTrack(from);
         model_.noteChange("move of " + eventLabel(model_, model_.currentSlot).toStdString());
       }
-    } else if (s.placingMode == 4) {
+    } else if (s.placingMode == PlacingMode::EventOverTrack) {
       s.releaseCapture();
       s.showArrow();
-      if (s.compo.timeLineShown()) s.compo.drawTimeLine(model_.cursorX, 3);
+      if (s.compo.timeLineShown()) s.compo.drawTimeLine(model_.compositionWindow.cursorX, 3);
     }
-    s.placingMode = 0;
+    s.placingMode = PlacingMode::Idle;
   }
   s.compo.showPlayTime();
-  s.compo.moveMarker(model_.cursorX);
+  s.compo.moveMarker(model_.compositionWindow.cursorX);
 }
 
 void TStatSon::doubleClick(QPoint p) {
   Placing& s = *placing_;
-  if (s.placingMode != 0 || model_.tracks[track_].lastEventIndex == -1) return;
-  model_.promptTime = s.timeOf(p.x());
-  const int16_t i = model_.findEventAt(track_, model_.promptTime);
+  if (s.carrying() || model_.tracks[track_].lastEventIndex == -1) return;
+  model_.timePrompt.promptTime = s.timeOf(p.x());
+  const int16_t i = model_.findEventAt(track_, model_.timePrompt.promptTime);
   if (i == -1) return;
   const int16_t code = (*model_.tracks[track_].block)[i].code;
   if (code < 0 || code >= kSlots || !model_.slots[code].loop) return;

@@ -20,7 +20,6 @@
 
 #include "bench/busy_tracks.h"
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "engine/shell.h"
 #include "files/composition_file.h"
 #include "platform/midi/fluidsynth_renderer.h"
@@ -96,8 +95,7 @@ void pairs(const char* what, const std::vector<std::string>& a, const char* aNam
 
 void writeBusyTracks(const std::string& path, int minutes, int16_t unitTime) {
   QuietShell shell;
-  ProgramFile file;
-  CompositionModel model(shell, file);
+  CompositionModel model(shell);
   model.initComposition();
   composeBusyTracks(model, minutes * 600, unitTime);
   saveComposition(model, path);

@@ -63,7 +63,7 @@ std::string proposedControllerName(ConfigurationFile& config, int n) {
 }
 
 void AddRemoveControl(DialogHost& host, CompositionModel& model, ConfigurationFile& config) {
-  int16_t n = model.testController;
+  int16_t n = model.controllerTest.testController;
   if (!QuesNum(host, n, "Numéro (0-95) :", 0, kControllers - 1) || n < 0) return cancelled(host);
 
   // The prompt edits code page 1252 bytes, as the file holds them.
@@ -91,7 +91,7 @@ void AddRemoveControl(DialogHost& host, CompositionModel& model, ConfigurationFi
   static_assert(controllerValueOffset(0) == controllerNameOffset(0) + kControllerNameBytes);
   if (!config.configWrite(controllerNameOffset(n), record.data(), record.size())) return;
   model.controllerDefaults[n] = value;
-  model.testController = n;
+  model.controllerTest.testController = n;
 }
 
 }  // namespace sonavine

@@ -63,11 +63,11 @@ QScrollBar* TTest::slider() const { return static_cast<QScrollBar*>(control(kIdS
 
 void TTest::SetupWindow() {
   finished_ = false;
-  model_.testController = -1;
+  model_.controllerTest.testController = -1;
   const std::vector<NamedController> named = readNamedControllers(configPath_);
   for (const NamedController& c : named) list()->addItem(QString::fromUtf8(controllerEntry(c.number, c.name)));
   if (!named.empty()) {
-    model_.testController = static_cast<int16_t>(named.front().number);
+    model_.controllerTest.testController = static_cast<int16_t>(named.front().number);
     firstValue_ = named.front().storedValue;
   }
   output_.sendControllerDefaults(kNow, Recorded::No);
@@ -75,21 +75,21 @@ void TTest::SetupWindow() {
   slider()->setSingleStep(1);
   slider()->setPageStep(10);
   if (named.empty()) {
-    model_.testController = 7;
+    model_.controllerTest.testController = 7;
     firstValue_ = kHighestValue;
   }
   // A stored -1 (no default) still puts the thumb at the left end.
   slider()->setValue(firstValue_);
   currentValue_ = firstValue_;
-  field(kIdController)->setText(QString::number(model_.testController));
-  field(kIdNote)->setText(QString::number(model_.testNote));
-  field(kIdChannel)->setText(QString::number(model_.testChannel));
+  field(kIdController)->setText(QString::number(model_.controllerTest.testController));
+  field(kIdNote)->setText(QString::number(model_.controllerTest.testNote));
+  field(kIdChannel)->setText(QString::number(model_.controllerTest.testChannel));
   static_cast<QLabel*>(control(kIdValue))->setText(QString::number(firstValue_));
-  field(kIdProgram)->setText(QString::number(model_.testProgram));
+  field(kIdProgram)->setText(QString::number(model_.controllerTest.testProgram));
   playing_ = false;
   rewrite_ = false;
   if (list()->count() > 0) list()->setCurrentRow(0);
-  output_.programChange(kNow, model_.testChannel, model_.testProgram);
+  output_.programChange(kNow, model_.controllerTest.testChannel, model_.controllerTest.testProgram);
 
   // Connected once the form is filled: filling it is not typing.
   connect(list(), &QListWidget::currentRowChanged, this, [this](int row) {
@@ -124,19 +124,19 @@ void TTest::apply(int controller) {
   if (value == -1) return;
   currentValue_ = value;
   slider()->setValue(value);  // equal to the current value: sends nothing more
-  output_.controlChange(kNow, controller, model_.testChannel, value);
+  output_.controlChange(kNow, controller, model_.controllerTest.testChannel, value);
   static_cast<QLabel*>(control(kIdValue))->setText(QString::number(value));
 }
 
-void TTest::stopNote() { output_.noteOff(kNow, model_.testChannel, model_.testNote); }
+void TTest::stopNote() { output_.noteOff(kNow, model_.controllerTest.testChannel, model_.controllerTest.testNote); }
 
 void TTest::chooseController(int number, From from) {
   const int16_t clamped = static_cast<int16_t>(std::clamp(number, 0, kControllers - 1));
   if (clamped != number) rewrite_ = true;
-  if (clamped == model_.testController) return;
-  restore(model_.testController, model_.testChannel);
+  if (clamped == model_.controllerTest.testController) return;
+  restore(model_.controllerTest.testController, model_.controllerTest.testChannel);
   if (playing_) stopNote();
-  model_.testController = clamped;
+  model_.controllerTest.testController = clamped;
   apply(clamped);
   if (from == From::Field) {
     const QSignalBlocker quiet(list());
@@ -151,43 +151,43 @@ void TTest::chooseController(int number, From from) {
 
 void TTest::noteTyped() {
   const int16_t note = fieldNumber(kIdNote, 3, 127);
-  if (note == model_.testNote) return;
+  if (note == model_.controllerTest.testNote) return;
   if (playing_) stopNote();
-  model_.testNote = note;  // sounds at the next strike
+  model_.controllerTest.testNote = note;  // sounds at the next strike
 }
 
 void TTest::channelTyped() {
   const int16_t channel = fieldNumber(kIdChannel, 3, 15);
-  if (channel == model_.testChannel) return;
-  restore(model_.testController, model_.testChannel);
+  if (channel == model_.controllerTest.testChannel) return;
+  restore(model_.controllerTest.testController, model_.controllerTest.testChannel);
   if (playing_) stopNote();
-  model_.testChannel = channel;
-  apply(model_.testController);
+  model_.controllerTest.testChannel = channel;
+  apply(model_.controllerTest.testController);
 }
 
 void TTest::programTyped() {
   const int16_t program = fieldNumber(kIdProgram, 4, 127);
-  if (program == model_.testProgram) return;
-  restore(model_.testController, model_.testChannel);
+  if (program == model_.controllerTest.testProgram) return;
+  restore(model_.controllerTest.testController, model_.controllerTest.testChannel);
   if (playing_) stopNote();
-  model_.testProgram = program;
-  output_.programChange(kNow, model_.testChannel, model_.testProgram);
-  apply(model_.testController);
+  model_.controllerTest.testProgram = program;
+  output_.programChange(kNow, model_.controllerTest.testChannel, model_.controllerTest.testProgram);
+  apply(model_.controllerTest.testController);
 }
 
 void TTest::scrolled(int position) {
   if (!playing_ || position == currentValue_) return;
   currentValue_ = static_cast<int16_t>(position);
-  output_.controlChange(kNow, model_.testController, model_.testChannel, position);
+  output_.controlChange(kNow, model_.controllerTest.testController, model_.controllerTest.testChannel, position);
   static_cast<QLabel*>(control(kIdValue))->setText(QString::number(position));
 }
 
 // Shows what is stored; the text-change handler then finds nothing changed.
 void TTest::writeBack(int id) {
-  const int16_t value = id == kIdController ? model_.testController
-                        : id == kIdNote     ? model_.testNote
-                        : id == kIdChannel  ? model_.testChannel
-                                            : model_.testProgram;
+  const int16_t value = id == kIdController ? model_.controllerTest.testController
+                        : id == kIdNote     ? model_.controllerTest.testNote
+                        : id == kIdChannel  ? model_.controllerTest.testChannel
+                                            : model_.controllerTest.testProgram;
   if (field(id)->text() != QString::number(value)) field(id)->setText(QString::number(value));
 }
 
@@ -198,7 +198,7 @@ void TTest::tick() {
     for (int id : {kIdNote, kIdChannel, kIdProgram}) writeBack(id);
   }
   stopNote();
-  output_.noteOn(kNow, model_.testChannel, model_.testNote, kVelocity);
+  output_.noteOn(kNow, model_.controllerTest.testChannel, model_.controllerTest.testNote, kVelocity);
 }
 
 void TTest::EvCommand(int id, int notifyCode) {
@@ -211,7 +211,7 @@ void TTest::EvCommand(int id, int notifyCode) {
     timer_.stop();
   } else {
     playing_ = true;
-    output_.noteOn(kNow, model_.testChannel, model_.testNote, kVelocity);
+    output_.noteOn(kNow, model_.controllerTest.testChannel, model_.controllerTest.testNote, kVelocity);
     timer_.start();
   }
   if (QWidget* play = control(kIdPlay)) play->setProperty("lit", playing_);
@@ -225,7 +225,7 @@ void TTest::finish() {
     stopNote();
     playing_ = false;
   }
-  restore(model_.testController, model_.testChannel);
+  restore(model_.controllerTest.testController, model_.controllerTest.testChannel);
 }
 
 void TestTheControls(DialogHost& host, CompositionModel& model, MidiOutput& output, const std::string& configPath) {

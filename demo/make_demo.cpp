@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
   model.insertEvent(5, 5, seconds(8));
   model.insertEvent(5, kSilenceCode, seconds(50));
   // The bells take over the melody's timing halfway through their part.
-  model.promptTime = seconds(24);
+  model.timePrompt.promptTime = seconds(24);
   model.insertSyncTop(4, 0);
 
   const int16_t dynamics[] = {100, 110, 70, 127, 85, 127};

@@ -112,10 +112,10 @@ void CompositionModel::deleteEvent(int track, int index) {
 
 void CompositionModel::insertSyncTop(int a, int b) {
   const auto hasEarlierEvent = [this](int track) {
-    return findEventAt(track, promptTime) != -1 && promptTime > currentEvent.time;
+    return findEventAt(track, timePrompt.promptTime) != -1 && timePrompt.promptTime > currentEvent.time;
   };
   if (hasEarlierEvent(a) && hasEarlierEvent(b)) {
-    insertEvent(a, static_cast<int16_t>(kFirstSyncCode + b), promptTime);
+    insertEvent(a, static_cast<int16_t>(kFirstSyncCode + b), timePrompt.promptTime);
     return;
   }
   shell.message({"There must me an active loop on both tracks before the top of synchronisation", kAppTitle,
@@ -158,10 +158,10 @@ void CompositionModel::newLoop() {
   LoopRecord loop;
   std::strcpy(loop.name, "Loop");
   std::strcpy(loop.formulaText, "V =");
-  loop.channel = testChannel;
+  loop.channel = controllerTest.testChannel;
   loop.valueKind = kNotes;
-  loop.program = testProgram;
-  loop.controller = testController;
+  loop.program = controllerTest.testProgram;
+  loop.controller = controllerTest.testController;
   loop.lastToken = -1;
   loop.yFrom = 0.0;
   loop.yTo = 100.0;

@@ -61,6 +61,34 @@ struct TrackPlayState {
   EventTime nextEventTime;
 };
 
+// The state that belongs to one window, grouped by it; the members keep the
+// design's names.
+// The controller test: the controller, note, channel and program tried (the
+// controller, channel and program are also a new loop's).
+struct ControllerTestState {
+  int16_t testController = 1;
+  int16_t testNote = 64;
+  int16_t testChannel = 0;
+  int16_t testProgram = 7;
+};
+// The piano keyboard: the note a click on it sounds, -1 none.
+struct PianoState {
+  int16_t pianoNote = -1;
+};
+// The composition window: the play cursor's pixel on the time line, 0..526.
+struct CompositionWindowState {
+  int16_t cursorX = 0;
+};
+// The time prompt's answer; also the time of a new synchronisation top and
+// the player's fast-forward target.
+struct TimePromptState {
+  EventTime promptTime;
+};
+// The notes filter dialog's copy of the filter under edit.
+struct NotesFilterState {
+  NotesFilter filterEditCopy;
+};
+
 class CompositionModel {
  public:
   explicit CompositionModel(Shell& shell);
@@ -69,7 +97,6 @@ class CompositionModel {
   std::array<LoopSlot, kSlots> slots;
   std::array<LoopRecord, kTracks> workingLoops;
   std::array<NotesFilter, kTracks> workingFilters;
-  NotesFilter filterEditCopy;
 
   // --- tracks
   std::array<TrackEventList, kTracks> tracks;
@@ -86,21 +113,21 @@ class CompositionModel {
   int32_t totalTenths = kDefaultTotalTenths;
   EventTime totalTime = tenthsToTime(kDefaultTotalTenths);
   EventTime playPosition;
-  EventTime promptTime;
-  int16_t cursorX = 0;
   int16_t playingComposition = 0;
   int16_t recordMidiFile = 0;
   int16_t outputChoice = 0;
   std::array<int16_t, kControllers> controllerDefaults;
   uint16_t volumePercent = 100;
-  int16_t testController = 1;
-  int16_t testNote = 64;
-  int16_t testChannel = 0;
-  int16_t testProgram = 7;
   int16_t lastResetChannel = 15;
   int16_t currentSlot = -1;
-  int16_t pianoNote = -1;
   char compositionPath[kPathBytes] = {};
+
+  // --- the windows' own state
+  ControllerTestState controllerTest;
+  PianoState piano;
+  CompositionWindowState compositionWindow;
+  TimePromptState timePrompt;
+  NotesFilterState notesFilter;
 
   // --- operations
   bool loadLoop(int slot, int track);

@@ -310,7 +310,7 @@ void PlaybackEngine::prepareTracks(PlaybackView& view) {
 
 void PlaybackEngine::fastForward(PlaybackView& view) {
   WaitCursor busy(shell_);
-  model_.promptTime = model_.playPosition;
+  model_.timePrompt.promptTime = model_.playPosition;
   model_.playPosition = EventTime{};
   prepareTracks(view);
   tenthTicks = 0;
@@ -320,7 +320,7 @@ void PlaybackEngine::fastForward(PlaybackView& view) {
     if (tenthDue) {
       tenthDue = 0;
       advanceOneTenth(model_.playPosition);
-      reached = model_.playPosition >= model_.promptTime;
+      reached = model_.playPosition >= model_.timePrompt.promptTime;
       processDueEvents(kNow);
       sweepDurations();
     }
@@ -340,7 +340,7 @@ void PlaybackEngine::beginPlayback(PlaybackView& view, bool showGraphCursor, dou
   graphMode_ = showGraphCursor && !model_.playingComposition;
   columnStep_ = columnStep;
   graphX_ = -1;
-  cursorPixel_ = model_.cursorX;
+  cursorPixel_ = model_.compositionWindow.cursorX;
   pixelsPerTenth_ = model_.totalTenths > 0 ? kTimeLinePixels / static_cast<double>(model_.totalTenths) : 0;
   if (!model_.playingComposition) {
     activateTrack(0, kNow);
@@ -369,9 +369,9 @@ bool PlaybackEngine::handleInput(PlaybackView& view, PlaybackInput input, int x,
       view.pianoPress(x, y);
       return true;
     case PlaybackInput::PianoRelease:
-      if (graphMode_ && model_.pianoNote != -1) {
-        output_.noteOff(at, model_.workingLoops[0].channel, model_.pianoNote);
-        model_.pianoNote = -1;
+      if (graphMode_ && model_.piano.pianoNote != -1) {
+        output_.noteOff(at, model_.workingLoops[0].channel, model_.piano.pianoNote);
+        model_.piano.pianoNote = -1;
       }
       return true;
   }
@@ -392,7 +392,7 @@ bool PlaybackEngine::pass(PlaybackView& view, MidiMoment at) {
       cursorPixel_ += pixelsPerTenth_;
       if (model_.playPosition >= model_.totalTime) goOn = false;
       const int pixel = static_cast<int>(std::trunc(cursorPixel_));
-      if (pixel != model_.cursorX) {
+      if (pixel != model_.compositionWindow.cursorX) {
         // The view erases the line where cursorX still is; then the time
         // follows the pixel (and may fall back a tenth) for views that draw nothing.
         view.drawTimeLine(pixel);
@@ -432,9 +432,9 @@ bool PlaybackEngine::relocate(PlaybackView& view, int32_t tenths, MidiMoment at)
   closeSoundingNotes(at);
   if (tenths < 0 || tenths >= model_.totalTenths) return false;
   placeTimeLineAt(model_, tenths);
-  view.drawTimeLine(model_.cursorX);
+  view.drawTimeLine(model_.compositionWindow.cursorX);
   placeTimeLineAt(model_, tenths);  // a window's line sets the pixel's time
-  cursorPixel_ = model_.cursorX;
+  cursorPixel_ = model_.compositionWindow.cursorX;
   if (model_.playPosition != EventTime{})
     fastForward(view);
   else

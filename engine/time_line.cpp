@@ -7,7 +7,7 @@
 namespace sonavine {
 
 void moveTimeLine(CompositionModel& model, int x) {
-  model.cursorX = static_cast<int16_t>(x);
+  model.compositionWindow.cursorX = static_cast<int16_t>(x);
   const int64_t total = std::max<int32_t>(model.totalTenths, 0);
   model.playPosition = tenthsToTime(static_cast<int32_t>(int64_t{x} * total / kTimeLinePixels));
 }
@@ -19,7 +19,7 @@ int timeLinePixelAt(const CompositionModel& model, int32_t tenths) {
 }
 
 void placeTimeLineAt(CompositionModel& model, int32_t tenths) {
-  model.cursorX = static_cast<int16_t>(timeLinePixelAt(model, tenths));
+  model.compositionWindow.cursorX = static_cast<int16_t>(timeLinePixelAt(model, tenths));
   model.playPosition = tenthsToTime(tenths);
 }
 

@@ -33,7 +33,7 @@ TFiltre::TFiltre(DialogHost& host, CompositionModel& model)
     : TemplateDialog(host, templates::kFenFiltre), model_(model) {}
 
 void TFiltre::showNote(int note) {
-  static_cast<QAbstractButton*>(control(kFirstNote + note))->setChecked(model_.filterEditCopy.allowed[note] != 0);
+  static_cast<QAbstractButton*>(control(kFirstNote + note))->setChecked(model_.notesFilter.filterEditCopy.allowed[note] != 0);
 }
 
 void TFiltre::SetupWindow() {
@@ -59,7 +59,7 @@ void TFiltre::SetupWindow() {
 void TFiltre::EvCommand(int id, int notifyCode) {
   TemplateDialog::EvCommand(id, notifyCode);
   if (notifyCode != 0) return;
-  uint8_t* allowed = model_.filterEditCopy.allowed;
+  uint8_t* allowed = model_.notesFilter.filterEditCopy.allowed;
   if (id >= kFirstNote && id < kFirstNote + kNoteCount) {
     const int note = id - kFirstNote;
     allowed[note] = allowed[note] == 0 ? 1 : 0;
@@ -81,7 +81,7 @@ void TFiltre::EvCommand(int id, int notifyCode) {
 
 void EditNotesFilter(LoopEditing& editing, QWidget* editor) {
   CompositionModel& model = editing.model;
-  model.filterEditCopy = model.workingFilters[0];
+  model.notesFilter.filterEditCopy = model.workingFilters[0];
   DialogHost overEditor{editor, editing.host.createButton, editing.host.shell};
   int result = kFilterCancel;
   {
@@ -93,12 +93,12 @@ void EditNotesFilter(LoopEditing& editing, QWidget* editor) {
     char name[9] = "";
     if (QuesNom(editing.host, name, save ? "Save Scale" : "Load Scale", 8) && name[0] != '\0') {
       if (save)
-        saveScale(model.filterEditCopy, name, editing.host.shell);
+        saveScale(model.notesFilter.filterEditCopy, name, editing.host.shell);
       else
-        loadScale(model.filterEditCopy, name, editing.host.shell);
+        loadScale(model.notesFilter.filterEditCopy, name, editing.host.shell);
     }
   }
-  if (result != kFilterCancel) model.workingFilters[0] = model.filterEditCopy;
+  if (result != kFilterCancel) model.workingFilters[0] = model.notesFilter.filterEditCopy;
   pumpMessages();
 }
 

@@ -31,13 +31,13 @@ int TPiano::KeyToNote(int x, int y) {
 }
 
 void TPiano::noteOff() {
-  if (model_.pianoNote == -1) return;
-  output_.noteOff(kNow, model_.workingLoops[0].channel, model_.pianoNote);
-  model_.pianoNote = -1;
+  if (model_.piano.pianoNote == -1) return;
+  output_.noteOff(kNow, model_.workingLoops[0].channel, model_.piano.pianoNote);
+  model_.piano.pianoNote = -1;
 }
 
 void TPiano::noteOn(int note) {
-  model_.pianoNote = static_cast<int16_t>(note);
+  model_.piano.pianoNote = static_cast<int16_t>(note);
   output_.noteOn(kNow, model_.workingLoops[0].channel, note, 127);
 }
 
@@ -66,7 +66,7 @@ void TPiano::EvMouseMove(Qt::MouseButtons buttons, QPoint point) {
   }
   if (!enabled_ || !(buttons & Qt::LeftButton)) return;
   const int note = KeyToNote(point.x(), point.y());
-  if (note == -1 || note == model_.pianoNote) return;
+  if (note == -1 || note == model_.piano.pianoNote) return;
   noteOff();
   noteOn(note);
 }

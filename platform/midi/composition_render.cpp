@@ -160,8 +160,7 @@ int chosenRenderThreads(CompositionModel& model, int32_t from) {
   return std::clamp(int(std::lround(counter.mean() / 4)), 1, std::min(kMostThatPaid, FluidSynthRenderer::machineCores()));
 }
 
-RenderOutcome renderComposition(CompositionModel& model, Shell& shell,
-                                const RenderRequest& request,
+RenderOutcome renderComposition(CompositionModel& model, Shell& shell, const RenderRequest& request,
                                 const std::function<void(const RenderProgress&)>& progress,
                                 const std::atomic<bool>* cancel) {
   const bool record = !request.midiFile.empty();

@@ -4,8 +4,8 @@
 // recorded into a MIDI file as the composition window records it and, when
 // asked, played through the internal synthesiser into a WAV file. The one
 // render of the command-line tool and of the window's sound export; it may
-// run on a worker thread as long as nothing else touches the model, shell
-// and file it is given. Borrows them; owns the renderer it makes.
+// run on a worker thread as long as nothing else touches the model and
+// shell it is given. Borrows them; owns the renderer it makes.
 
 #include <atomic>
 #include <cstdint>

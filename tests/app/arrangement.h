@@ -189,7 +189,7 @@ inline PlaySamples watchPlay(Arrangement& a, const std::function<void()>& start)
   sampler.setInterval(0);
   QObject::connect(&sampler, &QTimer::timeout, [&] {
     if (!a.model.playingComposition) return;
-    s.maxCursorX = std::max<int>(s.maxCursorX, a.model.cursorX);
+    s.maxCursorX = std::max<int>(s.maxCursorX, a.model.compositionWindow.cursorX);
     s.playLit = s.playLit || a.compo().control(kIdPlay)->property("lit").toBool();
     s.lineShown = s.lineShown || a.compo().timeLineShown();
     for (int k = 0; k < kTracks; ++k)
@@ -216,7 +216,7 @@ inline FileResult ArrangementServices::saveComposition(const std::string& path) 
 }
 inline void ArrangementServices::refreshComposition() { a_.compo().refreshComposition(); }
 inline void ArrangementServices::drawTrack(int track) { a_.compo().drawTrack(track); }
-inline bool ArrangementServices::placingMode() { return a_.placing().placingMode != 0; }
+inline bool ArrangementServices::placingMode() { return a_.placing().carrying(); }
 inline void ArrangementServices::cancelPlacing() { a_.placing().cancelPlacing(); }
 inline CompositionEdits* ArrangementServices::edits() { return a_.windows ? &a_.windows->edits() : nullptr; }
 

@@ -140,7 +140,7 @@ TEST(EndToEnd, AMouseMadeCompositionPlaysAsTheCommandLineRendersItAndIsThereAtTh
     a.mouse.press(marker, {7, 5});
     a.mouse.move(marker, {7 - 600, 5});
     a.mouse.release(marker, {7 - 600, 5});
-    ASSERT_EQ(a.model.cursorX, 0);
+    ASSERT_EQ(a.model.compositionWindow.cursorX, 0);
 
     clickOn(a, a.compo().control(kIdRecordMidiFile));
     ASSERT_EQ(a.model.recordMidiFile, 1);

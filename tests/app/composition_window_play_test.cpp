@@ -50,7 +50,7 @@ TEST(CompositionPlay, PlaysWithTheLightsOnAndComesBackToTheStart) {
   EXPECT_FALSE(a.compo().control(kIdPlay)->property("lit").toBool());
   for (int k = 0; k < 16; ++k) EXPECT_FALSE(a.compo().control(101 + k)->property("lit").toBool()) << k;
   EXPECT_FALSE(a.compo().timeLineShown());
-  EXPECT_EQ(a.model.cursorX, 0);
+  EXPECT_EQ(a.model.compositionWindow.cursorX, 0);
   EXPECT_EQ(a.model.playPosition, EventTime{});
   EXPECT_EQ(a.compo().control(kIdMarker)->pos(), QPoint(49, 350));
   EXPECT_EQ(a.model.playingComposition, 0);
@@ -74,7 +74,7 @@ TEST(CompositionPlay, PlaysFromTheCursor) {
   });
   const PlaySamples s = playWatched(a);
   EXPECT_GE(s.maxCursorX, 263);
-  EXPECT_EQ(a.model.cursorX, 0);
+  EXPECT_EQ(a.model.compositionWindow.cursorX, 0);
 }
 
 // The columns where what the window shows over a track view differs from

@@ -156,7 +156,7 @@ TEST(CompositionWindow, DraggingTheMarkerStopsAtBothEndsAndSetsThePlayTime) {
     EXPECT_TRUE(a.compo().timeLineShown());
     a.mouse.move(marker, grip + QPoint(c.dx, 0));
     a.mouse.release(marker, grip + QPoint(c.dx, 0));
-    EXPECT_EQ(a.model.cursorX, c.cursorX);
+    EXPECT_EQ(a.model.compositionWindow.cursorX, c.cursorX);
     EXPECT_EQ(a.model.playPosition, c.time);
     EXPECT_EQ(marker->pos(), QPoint(c.cursorX + 49, 350));
     EXPECT_FALSE(a.compo().timeLineShown());

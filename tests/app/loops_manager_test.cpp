@@ -44,7 +44,7 @@ TEST_F(Manager, ListsTheSilenceThenEveryLoopByItsPlace) {
   });
   EXPECT_EQ(listed, (QStringList{"Silence", "00 : Bass", "03 : Lead", "12 : Pad"}));
   EXPECT_TRUE(editorSlots.empty());
-  EXPECT_EQ(a.placing().placingMode, 0);
+  EXPECT_EQ(int(a.placing().placingMode), 0);
 }
 
 TEST_F(Manager, TheChoiceIsCarriedOutByTheToolbar) {
@@ -74,7 +74,7 @@ TEST_F(Manager, TheChoiceIsCarriedOutByTheToolbar) {
         d.EvCommand(c.command, 0);
     });
     EXPECT_EQ(a.model.currentSlot, c.slot);
-    EXPECT_EQ(a.placing().placingMode, c.placing);
+    EXPECT_EQ(int(a.placing().placingMode), c.placing);
     EXPECT_EQ(editorSlots, c.editor);
     if (!c.editor.empty()) {
       EXPECT_STREQ(a.model.workingLoops[0].name, c.slot == 3 ? "Lead" : "Pad");

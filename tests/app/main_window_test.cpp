@@ -348,7 +348,7 @@ TEST_F(MainWindow, SynchroniseProposesTheNextTrackAndAZeroTimeCancels) {
   // Neither track has a loop playing: the model explains, the tracks redraw.
   ASSERT_EQ(shell.messages.size(), 1u);
   EXPECT_EQ(drawn, (std::vector<int>{15, 0}));
-  EXPECT_EQ(model.promptTime, (EventTime{0, 0, 5, 0}));
+  EXPECT_EQ(model.timePrompt.promptTime, (EventTime{0, 0, 5, 0}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct Placed : ::testing::Test {
   QPoint binMiddle() { return bin()->rect().center(); }
   // A point of the composition window's background, off every track.
   QPoint background() { return QPoint(300, 380); }
-  int mode() { return a.placing().placingMode; }
+  int mode() { return int(a.placing().placingMode); }
   // Picks the event under pixel x of a track up and carries it to pixel
   // toX of another track (or the same), the button held all along. The
   // first move off a view goes to the view that holds the capture; the next
@@ -76,12 +76,12 @@ TEST_F(Placed, APressAndReleaseWithoutAMoveOnlyMovesThePlayCursor) {
     a.mouse.release(a.view(0), Arrangement::at(263 + tremor.x(), 8 + tremor.y()));
     ASSERT_EQ(a.events(0).size(), 1u);
     EXPECT_EQ(a.events(0)[0].time, tenthsToTime(tenthsAt(100)));
-    EXPECT_EQ(a.model.cursorX, 263 + tremor.x());
-    EXPECT_EQ(a.compo().markerX(), a.model.cursorX);
+    EXPECT_EQ(a.model.compositionWindow.cursorX, 263 + tremor.x());
+    EXPECT_EQ(a.compo().markerX(), a.model.compositionWindow.cursorX);
     EXPECT_FALSE(a.compo().timeLineShown());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
-  a.model.cursorX = 263;
+  a.model.compositionWindow.cursorX = 263;
   a.compo().refreshComposition();
   EXPECT_EQ(a.model.playPosition, (EventTime{0, 1, 30, 0}));
 }
@@ -104,7 +104,7 @@ TEST_F(Placed, ACarriedEventMovesAlongItsTrackOrToAnother) {
     const TrackEvent expected{0, tenthsToTime(tenthsAt(c.toX))};
     EXPECT_NE(std::find(moved.begin(), moved.end(), expected), moved.end());
     EXPECT_EQ(a.events(0).size() + (c.toTrack == 0 ? 0 : a.events(c.toTrack).size()), 2u);
-    EXPECT_EQ(a.model.cursorX, c.toX);
+    EXPECT_EQ(a.model.compositionWindow.cursorX, c.toX);
     EXPECT_EQ(a.compo().markerX(), c.toX);
   }
 }
@@ -134,7 +134,7 @@ TEST_F(Placed, ANewItemIsPlacedAtThePointerAndTheCursorStaysThere) {
     EXPECT_EQ(mode(), 2);
     EXPECT_EQ(QApplication::overrideCursor()->pixmap().cacheKey(), a.frame.client().placeCursor().pixmap().cacheKey());
     a.mouse.move(a.view(c.track), Arrangement::at(263));
-    EXPECT_EQ(a.model.cursorX, 263);
+    EXPECT_EQ(a.model.compositionWindow.cursorX, 263);
     a.mouse.click(a.view(c.track), Arrangement::at(263));
     EXPECT_EQ(mode(), 0);
     EXPECT_EQ(a.events(c.track), (std::vector<TrackEvent>{{c.code, {0, 1, 30, 0}}}));
@@ -171,13 +171,13 @@ TEST_F(Placed, ACancelResetsThePlayCursorOnlyWhenATrackWasReached) {
       if (c.state == 3) a.mouse.move(&a.compo(), background());
     }
     ASSERT_EQ(mode(), c.state);
-    const int before = a.model.cursorX;
+    const int before = a.model.compositionWindow.cursorX;
     // A command of the toolbar (New Composition, answered Cancel) cancels first.
     a.shell.answers = {MessageAnswer::Cancel};
     a.toolbar().EvCommand(kIdNewComposition, 0);
     EXPECT_EQ(mode(), 0);
-    EXPECT_EQ(a.model.cursorX, c.backToZero ? 0 : before);
-    EXPECT_EQ(a.compo().markerX(), a.model.cursorX);
+    EXPECT_EQ(a.model.compositionWindow.cursorX, c.backToZero ? 0 : before);
+    EXPECT_EQ(a.compo().markerX(), a.model.compositionWindow.cursorX);
     EXPECT_FALSE(a.compo().timeLineShown());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     a.mouse.release(&a.compo(), background());

@@ -138,7 +138,7 @@ TEST_F(FollowingTransport, TheWindowPlaysWhileTheTransportRollsAndItsPlayButtonD
   EXPECT_TRUE(runUntil(allOff, 10s));
   const int first = noteOns(heard());
   EXPECT_GE(first, 8);
-  EXPECT_EQ(app.model().cursorX, 0);
+  EXPECT_EQ(app.model().compositionWindow.cursorX, 0);
 
   // The play button starts the transport; a key release stops the play and
   // the transport with it.

@@ -47,7 +47,7 @@ class CliTest : public ::testing::Test {
     model.insertEvent(2, 3, tenthsToTime(15));
     model.insertEvent(2, kSilenceCode, tenthsToTime(1234));
     model.insertEvent(5, 8, tenthsToTime(0));
-    model.promptTime = tenthsToTime(600);
+    model.timePrompt.promptTime = tenthsToTime(600);
     model.insertSyncTop(5, 2);
     model.tempo = 132;
     model.totalTenths = 2400;

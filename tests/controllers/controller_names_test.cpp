@@ -89,7 +89,7 @@ TEST_F(ControllerNames, EachWayOfAnsweringChangesTheFileAndMemoryAsItShould) {
     config.writeDefaultConfiguration();
     const std::vector<uint8_t> before = readFileBytes("Sonavine.CFA");
     const auto defaultsBefore = model.controllerDefaults;
-    model.testController = c.testController;
+    model.controllerTest.testController = c.testController;
     shell.clear();
 
     EXPECT_EQ(run(c.answers), c.shown);
@@ -99,7 +99,7 @@ TEST_F(ControllerNames, EachWayOfAnsweringChangesTheFileAndMemoryAsItShould) {
     auto others = model.controllerDefaults;
     others[c.controller] = defaultsBefore[c.controller];
     EXPECT_EQ(others, defaultsBefore);
-    EXPECT_EQ(model.testController, c.testControllerAfter);
+    EXPECT_EQ(model.controllerTest.testController, c.testControllerAfter);
     if (c.cancelled) {
       ASSERT_FALSE(shell.messages.empty());
       const Message& m = shell.messages.back();
@@ -156,7 +156,7 @@ TEST_F(ControllerNames, AFailedSaveLeavesTheOldFileAndMemory) {
   }
   EXPECT_EQ(readFileBytes("Sonavine.CFA"), before);
   EXPECT_EQ(model.controllerDefaults, defaultsBefore);
-  EXPECT_EQ(model.testController, 1);
+  EXPECT_EQ(model.controllerTest.testController, 1);
   EXPECT_EQ(shell.texts(), std::vector<std::string>{"Disk or file error "});
 }
 

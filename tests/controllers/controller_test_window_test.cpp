@@ -76,7 +76,7 @@ class ControllerTest : public ::testing::Test, protected testing::ControllerFixt
 };
 
 TEST_F(ControllerTest, OpensOnTheFirstNamedControllerAndSendsTheDefaults) {
-  model.testController = 40;
+  model.controllerTest.testController = 40;
   open();
   EXPECT_EQ(dialog->windowTitle(), "Test of the controllers");
   ASSERT_EQ(list()->count(), 3);
@@ -84,7 +84,7 @@ TEST_F(ControllerTest, OpensOnTheFirstNamedControllerAndSendsTheDefaults) {
   EXPECT_EQ(list()->item(1)->text(), "007=Volume");
   EXPECT_EQ(list()->item(2)->text(), "064=Sustain");
   EXPECT_EQ(list()->currentRow(), 0);
-  EXPECT_EQ(model.testController, 1);
+  EXPECT_EQ(model.controllerTest.testController, 1);
   EXPECT_EQ(field(102)->text(), "1");
   EXPECT_EQ(field(105)->text(), "64");
   EXPECT_EQ(field(106)->text(), "0");
@@ -117,7 +117,7 @@ TEST_F(ControllerTest, WithoutNamedControllersStartsOnSevenAtTheTop) {
   writeFileBytes("Sonavine.CFA", bytes);
   open();
   EXPECT_EQ(list()->count(), 0);
-  EXPECT_EQ(model.testController, 7);
+  EXPECT_EQ(model.controllerTest.testController, 7);
   EXPECT_EQ(field(102)->text(), "7");
   EXPECT_EQ(shownValue(), "32767");
   EXPECT_EQ(slider()->value(), 32767);
@@ -127,7 +127,7 @@ TEST_F(ControllerTest, AMissingFileGivesAnEmptyListAndNoMessage) {
   std::remove("Sonavine.CFA");
   open();
   EXPECT_EQ(list()->count(), 0);
-  EXPECT_EQ(model.testController, 7);
+  EXPECT_EQ(model.controllerTest.testController, 7);
   EXPECT_TRUE(shell.messages.empty());
 }
 
@@ -163,7 +163,7 @@ TEST_F(ControllerTest, ChoosingAControllerRestoresTheOldOneAndAppliesTheNew) {
   sent();
   list()->setCurrentRow(1);  // 007=Volume
   EXPECT_EQ(sent(), (std::vector<Bytes>{{kCc, 1, 0}, {kOff, 64, 0}, {kCc, 7, 127}}));
-  EXPECT_EQ(model.testController, 7);
+  EXPECT_EQ(model.controllerTest.testController, 7);
   EXPECT_EQ(field(102)->text(), "7");
   EXPECT_EQ(slider()->value(), 32767);
   EXPECT_EQ(shownValue(), "32767");
@@ -174,7 +174,7 @@ TEST_F(ControllerTest, ChoosingAControllerRestoresTheOldOneAndAppliesTheNew) {
 
   // Typing the number of one with no default: made current, nothing of its own sent.
   type(102, "120");  // 1, 12, then 120 held at 95
-  EXPECT_EQ(model.testController, 95);
+  EXPECT_EQ(model.controllerTest.testController, 95);
   EXPECT_EQ(list()->currentRow(), -1);
   EXPECT_EQ(slider()->value(), 0);  // where controller 1 put it on the way
   EXPECT_EQ(sent(), (std::vector<Bytes>{
@@ -187,12 +187,12 @@ TEST_F(ControllerTest, ChoosingAControllerRestoresTheOldOneAndAppliesTheNew) {
 
   type(102, "64");  // 6, then 64: the list follows
   EXPECT_EQ(list()->currentRow(), 2);
-  EXPECT_EQ(model.testController, 64);
+  EXPECT_EQ(model.controllerTest.testController, 64);
 
   finishEditing(102);  // the field shows what is stored
   type(102, "-3");
   finishEditing(102);
-  EXPECT_EQ(model.testController, 0);
+  EXPECT_EQ(model.controllerTest.testController, 0);
   EXPECT_EQ(field(102)->text(), "0");
 }
 
@@ -203,7 +203,7 @@ TEST_F(ControllerTest, NoteChannelAndProgramFieldsFollowTheirRules) {
   sent();
 
   type(105, "200");  // 2, 20, then 200 held at 127
-  EXPECT_EQ(model.testNote, 127);
+  EXPECT_EQ(model.controllerTest.testNote, 127);
   EXPECT_EQ(field(105)->text(), "200");  // until the next strike
   EXPECT_EQ(sent(), (std::vector<Bytes>{{kOff, 64, 0}, {kOff, 2, 0}, {kOff, 20, 0}}));
   dialog->tick();
@@ -211,19 +211,19 @@ TEST_F(ControllerTest, NoteChannelAndProgramFieldsFollowTheirRules) {
   EXPECT_EQ(sent(), (std::vector<Bytes>{{kOff, 127, 0}, {kOn, 127, 127}}));
 
   type(106, "3");
-  EXPECT_EQ(model.testChannel, 3);
+  EXPECT_EQ(model.controllerTest.testChannel, 3);
   EXPECT_EQ(sent(), (std::vector<Bytes>{{kCc, 1, 1}, {kOff, 127, 0}, {kCc + 3, 1, 1}}));
   dialog->tick();
   EXPECT_EQ(sent(), (std::vector<Bytes>{{kOff + 3, 127, 0}, {kOn + 3, 127, 127}}));
 
   type(108, "x");  // no number reads as 0
-  EXPECT_EQ(model.testProgram, 0);
+  EXPECT_EQ(model.controllerTest.testProgram, 0);
   EXPECT_EQ(sent(), (std::vector<Bytes>{{kCc + 3, 1, 1}, {kOff + 3, 127, 0}, {kProgram + 3, 0}, {kCc + 3, 1, 1}}));
   finishEditing(108);
   EXPECT_EQ(field(108)->text(), "0");
 
   type(106, "99");  // 9, then 99 held at 15
-  EXPECT_EQ(model.testChannel, 15);
+  EXPECT_EQ(model.controllerTest.testChannel, 15);
   sent();
   dialog->finish();
   EXPECT_EQ(sent(), (std::vector<Bytes>{{kOff + 15, 127, 0}, {kCc + 15, 1, 1}}));
@@ -244,18 +244,18 @@ TEST_F(ControllerTest, EveryFieldEndsAsItsClampedValue) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.id) + " '" + c.typed + "'");
-    model.testController = 1;
-    model.testNote = 64;
-    model.testChannel = 2;
-    model.testProgram = 7;
+    model.controllerTest.testController = 1;
+    model.controllerTest.testNote = 64;
+    model.controllerTest.testChannel = 2;
+    model.controllerTest.testProgram = 7;
     open();
     type(c.id, c.typed);
     if (*c.typed == 0) field(c.id)->clear();
     finishEditing(c.id);
-    const int16_t stored = c.id == 102 ? model.testController
-                           : c.id == 105 ? model.testNote
-                           : c.id == 106 ? model.testChannel
-                                         : model.testProgram;
+    const int16_t stored = c.id == 102 ? model.controllerTest.testController
+                           : c.id == 105 ? model.controllerTest.testNote
+                           : c.id == 106 ? model.controllerTest.testChannel
+                                         : model.controllerTest.testProgram;
     EXPECT_EQ(stored, c.stored);
     EXPECT_EQ(field(c.id)->text(), QString::number(c.stored));
   }
@@ -276,8 +276,8 @@ TEST_F(ControllerTest, EveryWayOutLeavesNoNoteOn) {
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.how);
-    model.testNote = 64;
-    model.testChannel = 0;
+    model.controllerTest.testNote = 64;
+    model.controllerTest.testChannel = 0;
     sent();
     testing::whenDialogOpens([&](TemplateDialog& d) {
       QTest::mouseClick(d.control(9), Qt::LeftButton);
@@ -291,8 +291,8 @@ TEST_F(ControllerTest, EveryWayOutLeavesNoNoteOn) {
     EXPECT_TRUE(noNoteLeftOn(all));
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.back(), (Bytes{kCc + 2, 7, 127}));
-    EXPECT_EQ(model.testController, 7);
-    EXPECT_EQ(model.testChannel, 2);
+    EXPECT_EQ(model.controllerTest.testController, 7);
+    EXPECT_EQ(model.controllerTest.testChannel, 2);
   }
 }
 

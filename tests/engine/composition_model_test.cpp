@@ -96,12 +96,12 @@ TEST_F(ModelTest, SyncTopNeedsAnEarlierEventOnBothTracks) {
   model.insertEvent(0, 100, at(0, 0, 1, 0));
   model.insertEvent(1, 100, at(0, 0, 2, 0));
 
-  model.promptTime = at(0, 0, 2, 0);  // track 1's event lies exactly at the time
+  model.timePrompt.promptTime = at(0, 0, 2, 0);  // track 1's event lies exactly at the time
   model.insertSyncTop(0, 1);
   ASSERT_EQ(shell.texts(), std::vector<std::string>{refusal});
   EXPECT_EQ(model.tracks[0].lastEventIndex, 0);
 
-  model.promptTime = at(0, 0, 3, 0);
+  model.timePrompt.promptTime = at(0, 0, 3, 0);
   model.insertSyncTop(0, 1);
   EXPECT_EQ(shell.messages.size(), 1u);
   EXPECT_EQ(codes(0), (std::vector<int16_t>{100, 102}));

@@ -229,7 +229,7 @@ TEST_F(PlaybackEngineTest, StopTearDownWithAndWithoutRecording) {
     model.totalTime = tenthsToTime(1800);
     model.playingComposition = 1;
     model.playPosition = {};
-    model.cursorX = 0;
+    model.compositionWindow.cursorX = 0;
     if (record) recorder.beginRecording(engine.hundredths);
     engine.runPlayback(view, clock);
     const auto all = outputs.bytes();
@@ -288,7 +288,7 @@ TEST_F(PlaybackEngineTest, StartingAtOneMinuteRunsItSilently) {
   event(0, 0, 100);
   event(1, 1, 500);
   model.playPosition = tenthsToTime(600);
-  model.cursorX = 175;
+  model.compositionWindow.cursorX = 175;
   playComposition(1800);
   const auto all = sent();
   ASSERT_GE(all.size(), 3u);
@@ -313,7 +313,7 @@ TEST(TimeLine, PixelsAndTimes) {
     model.totalTenths = c.total;
     EXPECT_EQ(timeLinePixelAt(model, c.tenths), c.pixel) << c.total << "/" << c.tenths;
     moveTimeLine(model, c.pixel);
-    EXPECT_EQ(model.cursorX, c.pixel);
+    EXPECT_EQ(model.compositionWindow.cursorX, c.pixel);
     EXPECT_EQ(model.playPosition, tenthsToTime(c.pixelTenths)) << c.total << "/" << c.tenths;
   }
   EventTime t = tenthsToTime(35999);  // 0:59:59.9
@@ -330,7 +330,7 @@ TEST_F(PlaybackEngineTest, CursorMovesAtItsRateAndTheTimeFollowsThePixel) {
     ASSERT_EQ(view.linesAtDraw[i], i);
   }
   EXPECT_EQ(model.playPosition, tenthsToTime(1800));
-  EXPECT_EQ(model.cursorX, 526);
+  EXPECT_EQ(model.compositionWindow.cursorX, 526);
   EXPECT_EQ(view.resets, 1);
 }
 
@@ -382,7 +382,7 @@ TEST_F(PlaybackEngineTest, SkippedTicksGiveTheSamePerformanceAsOnePassPerTick) {
 
 TEST_F(PlaybackEngineTest, GraphModeCursorAndPiano) {
   model.workingLoops[0] = makeLoop({.values = {60, 61, 62, 63}});
-  model.pianoNote = 70;
+  model.piano.pianoNote = 70;
   int step = 0;
   OfflineClock clock(4);  // the input is polled at every tick that has come, in ms
   view.input = [&](int& x, int& y) {
@@ -403,7 +403,7 @@ TEST_F(PlaybackEngineTest, GraphModeCursorAndPiano) {
   // the restart is pending, and is erased at the end.
   EXPECT_EQ(view.graph, (std::vector<int>{0, -1, 10, -11, 20, -21, 0, -1, 10, -11}));
   EXPECT_EQ(view.pianoPresses, (std::vector<std::pair<int, int>>{{12, 34}}));
-  EXPECT_EQ(model.pianoNote, -1);
+  EXPECT_EQ(model.piano.pianoNote, -1);
   const auto offs = sent(0x80);
   ASSERT_FALSE(offs.empty());
   EXPECT_EQ(offs[0].second, (Bytes{0x80, 70, 0}));
@@ -440,7 +440,7 @@ TEST_F(PlaybackEngineTest, ALostOutputEndsThePlayAndIsSaidOnce) {
   shell.clear();
   view.timeLine.clear();
   model.playPosition = {};
-  model.cursorX = 0;
+  model.compositionWindow.cursorX = 0;
   playComposition(600);
   EXPECT_TRUE(shell.messages.empty());
   EXPECT_GT(view.timeLine.back(), endedAt + 100);

@@ -127,7 +127,7 @@ TEST(LoopWorkshop, ALoopMadeFromScratchIsHeardSeenKeptToAScaleAndSaved) {
           if (step == 4 || now < 200 + 100 * step) return;
           if (step == 0) QTest::mousePress(window, Qt::LeftButton, {}, key);
           if (step == 2) QTest::mouseRelease(window, Qt::LeftButton, {}, key);
-          if (step % 2 == 1) pianoNotes.push_back(a.model.pianoNote);
+          if (step % 2 == 1) pianoNotes.push_back(a.model.piano.pianoNote);
           ++step;
         };
         clickOn(graph.control(kPlay));

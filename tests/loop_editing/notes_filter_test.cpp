@@ -81,7 +81,7 @@ TEST_F(NotesFilterDialog, GreysTheNotesTheLoopCannotPlay) {
     loop().lowValue = c.low;
     loop().highValue = c.high;
     loop().randomSpace = c.randomSpace;
-    rig.model.filterEditCopy = NotesFilter::allAllowed();
+    rig.model.notesFilter.filterEditCopy = NotesFilter::allAllowed();
     TFiltre dialog(rig.host, rig.model);
     dialog.Create();
     EXPECT_EQ(runs(dialog, false), c.enabled);
@@ -122,8 +122,8 @@ double inkOfMark(QAbstractButton& button) {
 TEST_F(NotesFilterDialog, AllowedAndBlockedMarksTellApart) {
   loop().lowValue = 48;
   loop().highValue = 72;
-  rig.model.filterEditCopy = NotesFilter::allAllowed();
-  rig.model.filterEditCopy.allowed[61] = rig.model.filterEditCopy.allowed[21] = 0;
+  rig.model.notesFilter.filterEditCopy = NotesFilter::allAllowed();
+  rig.model.notesFilter.filterEditCopy.allowed[61] = rig.model.notesFilter.filterEditCopy.allowed[21] = 0;
   TFiltre dialog(rig.host, rig.model);
   dialog.Create();
   dialog.show();
@@ -144,22 +144,22 @@ TEST_F(NotesFilterDialog, AllowedAndBlockedMarksTellApart) {
 TEST_F(NotesFilterDialog, TogglesBeepAndClearOrSetAllReachTheGreyedNotesToo) {
   loop().lowValue = 20;
   loop().highValue = 80;
-  rig.model.filterEditCopy = NotesFilter::allAllowed();
+  rig.model.notesFilter.filterEditCopy = NotesFilter::allAllowed();
   TFiltre dialog(rig.host, rig.model);
   dialog.Create();
   dialog.show();
   QTest::mouseClick(note(dialog, 61), Qt::LeftButton);
-  EXPECT_EQ(rig.model.filterEditCopy.allowed[61], 0);
+  EXPECT_EQ(rig.model.notesFilter.filterEditCopy.allowed[61], 0);
   EXPECT_FALSE(note(dialog, 61)->isChecked());
   EXPECT_EQ(rig.shell.beeps, 1);
   QTest::mouseClick(note(dialog, 61), Qt::LeftButton);
-  EXPECT_EQ(rig.model.filterEditCopy.allowed[61], 1);
+  EXPECT_EQ(rig.model.notesFilter.filterEditCopy.allowed[61], 1);
   EXPECT_EQ(rig.shell.beeps, 2);
   dialog.EvCommand(231, 0);
-  EXPECT_EQ(rig.model.filterEditCopy, NotesFilter{});
+  EXPECT_EQ(rig.model.notesFilter.filterEditCopy, NotesFilter{});
   EXPECT_EQ(runs(dialog, true), "");
   dialog.EvCommand(232, 0);
-  EXPECT_EQ(rig.model.filterEditCopy, NotesFilter::allAllowed());
+  EXPECT_EQ(rig.model.notesFilter.filterEditCopy, NotesFilter::allAllowed());
   EXPECT_EQ(runs(dialog, true), "0-127");
   EXPECT_EQ(rig.shell.beeps, 2);
 }

@@ -157,16 +157,16 @@ TEST_F(VisualSounds, TheKeyboardPlaysOneNoteAtATimeOnceTheGraphIsDrawn) {
     EXPECT_EQ(pianoMessages(), expected) << s.at.x() << "," << s.at.y();
   }
   for (const auto& [ms, b] : rig.sent(0x90)) EXPECT_EQ(b[2], 127);
-  EXPECT_EQ(rig.model.pianoNote, -1);
+  EXPECT_EQ(rig.model.piano.pianoNote, -1);
 }
 
 TEST_F(VisualSounds, ClosingSilencesAHeldKey) {
   graph->area().repaint();
   mouse(QEvent::MouseButtonPress, {10, 60}, Qt::LeftButton);
-  ASSERT_EQ(rig.model.pianoNote, 60);
+  ASSERT_EQ(rig.model.piano.pianoNote, 60);
   QTest::keyClick(graph.get(), Qt::Key_Escape);
   EXPECT_EQ(pianoMessages(), (std::vector<std::string>{"on 60", "off 60"}));
-  EXPECT_EQ(rig.model.pianoNote, -1);
+  EXPECT_EQ(rig.model.piano.pianoNote, -1);
   EXPECT_FALSE(piano().pianoEnabled());
 }
 
@@ -285,7 +285,7 @@ TEST_F(VisualSounds, DuringAPlayThePianoKeepsTheGrabOfItsPress) {
   expected.insert(expected.end(), {"on 65", "off 65", "on 62", "off 62"});
   EXPECT_EQ(pianoMessages(), expected);
   EXPECT_TRUE(testing::soundingNotes(rig.outputs.bytes()).empty());
-  EXPECT_EQ(rig.model.pianoNote, -1);
+  EXPECT_EQ(rig.model.piano.pianoNote, -1);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class ScriptedView : public PlaybackView {
   explicit ScriptedView(const CompositionModel& model) : model_(model) {}
   void drawTimeLine(int x) override {
     timeLine.push_back(x);
-    linesAtDraw.push_back(model_.cursorX);
+    linesAtDraw.push_back(model_.compositionWindow.cursorX);
   }
   void setTrackLight(int track, bool lit) override { lights[track] = lit ? 1 : 0; }
   void setGraphCursor(int x, bool shown) override { graph.push_back(shown ? x : -1 - x); }
