@@ -11,7 +11,6 @@
 #include "controllers/controller_names.h"
 #include "controllers/controller_test_window.h"
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "platform/qt/dialog_host.h"
 #include "platform/qt/ending_signals.h"
 
@@ -58,13 +57,13 @@ std::string recoveryPathBeside(const std::string& configuration) {
 // The program's objects, and the main window's services on them.
 struct SonavineApp::Parts : MainServices {
   Parts(Shell& shell, ButtonFactory createButton)
-      : model(shell, file),
+      : model(shell),
         host{nullptr, createButton, shell},
-        recorder(model, shell, file),
+        recorder(model, shell),
         output(std::make_unique<MidiOutput>(model, shell, outputs, &recorder)),
         engine(model, shell, *output, recorder, random),
         performance{engine, recorder, output.get(), makeProgramClock},
-        loopEditing{host, model, *output, engine, file, makeProgramClock} {}
+        loopEditing{host, model, *output, engine, makeProgramClock} {}
 
   QWidget* createWindows(TMain& main) override {
     windows = std::make_unique<CompositionWindows>(host, model, performance, main, *this);
@@ -90,7 +89,7 @@ struct SonavineApp::Parts : MainServices {
 
   void selectInternalOutput() override { output->selectInternalOutput(); }
   void selectMidiPort() override { output->selectMidiPort(); }
-  void testControls() override { TestTheControls(host, model, *output, file, config->path()); }
+  void testControls() override { TestTheControls(host, model, *output, config->path()); }
   void nameControls() override { AddRemoveControl(host, model, *config); }
 
   void refreshComposition() override { windows->compo().refreshComposition(); }
@@ -108,7 +107,6 @@ struct SonavineApp::Parts : MainServices {
   // First: TERM or HUP during the start-up waits in its pipe for the loop.
   EndingSignals endings;
   bool ended = false;
-  ProgramFile file;
   CompositionModel model;
   DialogHost host;
   std::unique_ptr<ConfigurationFile> config;
@@ -162,7 +160,7 @@ int SonavineApp::run() {
 
 void SonavineApp::start() {
   Parts& p = *parts_;
-  p.config = std::make_unique<ConfigurationFile>(p.model, p.host.shell, p.file);
+  p.config = std::make_unique<ConfigurationFile>(p.model, p.host.shell);
   p.model.closeOutput = [&p] { p.output->closeOutputSilenced(); };
 
   p.frame = std::make_unique<MainFrame>(p.host, p.model, p);

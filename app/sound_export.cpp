@@ -15,7 +15,6 @@
 
 #include "engine/code_page_1252.h"
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "engine/reports.h"
 #include "engine/shell.h"
 #include "files/composition_file.h"
@@ -88,8 +87,7 @@ RenderOutcome exportSound(DialogHost& host, const CompositionModel& model, const
                           QWidget* parent, const std::string& soundfont) {
   // The worker's own composition, as the command-line tool would load it.
   HeldMessages shell;
-  ProgramFile file;
-  CompositionModel copy(shell, file);
+  CompositionModel copy(shell);
   copy.initComposition();
   restoreComposition(copy, encodeComposition(model));
 
@@ -102,7 +100,7 @@ RenderOutcome exportSound(DialogHost& host, const CompositionModel& model, const
   std::atomic<bool> finished{false};
   RenderOutcome outcome = RenderOutcome::Cancelled;
   std::thread worker([&] {
-    outcome = renderComposition(copy, shell, file, request, [&](const RenderProgress& p) {
+    outcome = renderComposition(copy, shell, request, [&](const RenderProgress& p) {
       done = p.doneTenths;
       total = p.totalTenths;
     }, &cancel);
@@ -153,7 +151,7 @@ RenderOutcome exportSound(DialogHost& host, const CompositionModel& model, const
       break;
     case RenderOutcome::MidiNotWritten:
     case RenderOutcome::WavNotWritten:
-      reportDiskError(host.shell, file);
+      reportDiskError(host.shell);
       break;
     case RenderOutcome::WavAtLimit:
       host.shell.message({"The WAV file stops at its limit of 1 GiB.", nameOf(wavPath), MessageIcon::Warning,

@@ -15,7 +15,6 @@
 #include "engine/midi_output.h"
 #include "platform/midi/live_clock.h"
 #include "engine/playback_engine.h"
-#include "engine/program_file.h"
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
 #include "platform/midi/jack_port_device.h"
@@ -108,10 +107,9 @@ void measure(int period, int seconds) {
   testing::MidiReceiver receiver;
 
   testing::RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model(shell, file);
+  CompositionModel model(shell);
   NotingOutputs outputs;
-  Recorder recorder(model, shell, file);
+  Recorder recorder(model, shell);
   MidiOutput output(model, shell, outputs, &recorder);
   RandomGenerator random;
   PlaybackEngine engine(model, shell, output, recorder, random);

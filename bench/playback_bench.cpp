@@ -21,7 +21,6 @@
 #include "engine/midi_output.h"
 #include "platform/midi/live_clock.h"
 #include "engine/playback_engine.h"
-#include "engine/program_file.h"
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
 #include "platform/midi/fluidsynth_device.h"
@@ -95,10 +94,9 @@ class BenchOutputs : public OutputList {
 
 struct Rig {
   QuietShell shell;
-  ProgramFile file;
-  CompositionModel model{shell, file};
+  CompositionModel model{shell};
   BenchOutputs outputs;
-  Recorder recorder{model, shell, file};
+  Recorder recorder{model, shell};
   MidiOutput output{model, shell, outputs, &recorder};
   RandomGenerator random;
   PlaybackEngine engine{model, shell, output, recorder, random};

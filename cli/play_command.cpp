@@ -66,12 +66,12 @@ int playCommand(CommandArgs args, std::ostream&, std::ostream& err) {
   if (!session.load(o.composition)) return 1;
 
   SystemOutputs outputs;
-  Performance performance(session.model, session.shell, session.file, outputs);
+  Performance performance(session.model, session.shell, outputs);
   CompositionModel& model = session.model;
   // The program's start-up, without a configuration file of its own making:
   // the chosen output opens (falling back as the menu commands do) and the
   // controllers get their defaults.
-  readControllerDefaults(model, session.file, kConfigurationPath);
+  readControllerDefaults(model, kConfigurationPath);
   performance.output.findOutputs();
   if (!performance.output.midiPortPresent && !performance.output.synthPresent) return 1;
   model.outputChoice = o.outputChoice;

@@ -135,7 +135,7 @@ int renderCommand(CommandArgs args, std::ostream&, std::ostream& err) {
       if (p.finished) progress->finish();
     };
   }
-  switch (renderComposition(session.model, session.shell, session.file, request, showProgress)) {
+  switch (renderComposition(session.model, session.shell, request, showProgress)) {
     case RenderOutcome::Rendered:
     case RenderOutcome::Cancelled:
       break;

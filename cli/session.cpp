@@ -4,7 +4,7 @@
 
 namespace sonavine {
 
-CliSession::CliSession(std::ostream& err) : shell(err), model(shell, file) { model.initComposition(); }
+CliSession::CliSession(std::ostream& err) : shell(err), model(shell) { model.initComposition(); }
 
 bool CliSession::load(const std::string& path) {
   return loadComposition(model, path, nullptr) == FileResult::Done;

@@ -1,14 +1,12 @@
 #pragma once
 // What every subcommand starts from: a composition model with the tool's
-// shell and file, filled from a composition file. Owns all three; one per
-// command run.
+// shell, filled from a composition file. Owns both; one per command run.
 
 #include <iosfwd>
 #include <string>
 
 #include "cli/stderr_shell.h"
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 
 namespace sonavine {
 
@@ -20,7 +18,6 @@ struct CliSession {
   bool load(const std::string& path);
 
   StderrShell shell;
-  ProgramFile file;
   CompositionModel model;
 };
 

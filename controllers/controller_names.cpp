@@ -29,8 +29,8 @@ std::string storedNameText(const StoredControllerName& stored) {
   return std::string(stored.data(), strnlen(stored.data(), stored.size()));
 }
 
-std::vector<NamedController> readNamedControllers(ProgramFile& file, const std::string& path) {
-  const ConfigurationContent content = readConfigurationFile(file, path);
+std::vector<NamedController> readNamedControllers(const std::string& path) {
+  const ConfigurationContent content = readConfigurationFile(path);
   std::vector<NamedController> named;
   if (content.status != ConfigurationContent::Status::Whole && content.status != ConfigurationContent::Status::Short)
     return named;

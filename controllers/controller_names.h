@@ -13,7 +13,6 @@ namespace sonavine {
 
 class CompositionModel;
 class ConfigurationFile;
-class ProgramFile;
 struct DialogHost;
 
 inline constexpr int kControllerNameBytes = 20;
@@ -33,7 +32,7 @@ struct NamedController {
 
 // The controllers the file names, in order, up to its first short record.
 // Nothing when the file cannot be read; nothing is reported.
-std::vector<NamedController> readNamedControllers(ProgramFile& file, const std::string& path);
+std::vector<NamedController> readNamedControllers(const std::string& path);
 
 // The list entry: "007=Volume".
 std::string controllerEntry(int number, const std::string& name);

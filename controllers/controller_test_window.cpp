@@ -39,12 +39,8 @@ int16_t leadingNumber(const QString& text, size_t chars) {
 
 }  // namespace
 
-TTest::TTest(DialogHost& h, CompositionModel& model, MidiOutput& output, ProgramFile& file, std::string configPath)
-    : TemplateDialog(h, templates::kFenTest),
-      model_(model),
-      output_(output),
-      file_(file),
-      configPath_(std::move(configPath)) {
+TTest::TTest(DialogHost& h, CompositionModel& model, MidiOutput& output, std::string configPath)
+    : TemplateDialog(h, templates::kFenTest), model_(model), output_(output), configPath_(std::move(configPath)) {
   const std::pair<int, int> limits[] = {{kIdController, 4}, {kIdNote, 4}, {kIdChannel, 3}, {kIdProgram, 4}};
   for (auto [id, limit] : limits) field(id)->setMaxLength(limit);
   // The list's entries had two pixels to spare in the old font and need a
@@ -68,7 +64,7 @@ QScrollBar* TTest::slider() const { return static_cast<QScrollBar*>(control(kIdS
 void TTest::SetupWindow() {
   finished_ = false;
   model_.testController = -1;
-  const std::vector<NamedController> named = readNamedControllers(file_, configPath_);
+  const std::vector<NamedController> named = readNamedControllers(configPath_);
   for (const NamedController& c : named) list()->addItem(QString::fromUtf8(controllerEntry(c.number, c.name)));
   if (!named.empty()) {
     model_.testController = static_cast<int16_t>(named.front().number);
@@ -232,9 +228,8 @@ void TTest::finish() {
   restore(model_.testController, model_.testChannel);
 }
 
-void TestTheControls(DialogHost& host, CompositionModel& model, MidiOutput& output, ProgramFile& file,
-                     const std::string& configPath) {
-  TTest dialog(host, model, output, file, configPath);
+void TestTheControls(DialogHost& host, CompositionModel& model, MidiOutput& output, const std::string& configPath) {
+  TTest dialog(host, model, output, configPath);
   dialog.Execute();
   dialog.finish();  // the event loop may end under the dialog
   pumpMessages();

@@ -20,14 +20,13 @@ namespace sonavine {
 
 class CompositionModel;
 class MidiOutput;
-class ProgramFile;
 
 class TTest : public TemplateDialog {
   Q_OBJECT
 
  public:
-  // configPath names the configuration file the list is read from, with file.
-  TTest(DialogHost& host, CompositionModel& model, MidiOutput& output, ProgramFile& file, std::string configPath);
+  // configPath names the configuration file the list is read from.
+  TTest(DialogHost& host, CompositionModel& model, MidiOutput& output, std::string configPath);
   ~TTest() override;
 
   void EvCommand(int id, int notifyCode) override;
@@ -64,7 +63,6 @@ class TTest : public TemplateDialog {
 
   CompositionModel& model_;
   MidiOutput& output_;
-  ProgramFile& file_;
   std::string configPath_;
   QTimer timer_;
   int16_t currentValue_ = 0;
@@ -75,7 +73,6 @@ class TTest : public TemplateDialog {
 };
 
 // Runs the test modally over the main window, then lets the windows repaint.
-void TestTheControls(DialogHost& host, CompositionModel& model, MidiOutput& output, ProgramFile& file,
-                     const std::string& configPath);
+void TestTheControls(DialogHost& host, CompositionModel& model, MidiOutput& output, const std::string& configPath);
 
 }  // namespace sonavine

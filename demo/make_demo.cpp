@@ -11,7 +11,6 @@
 #include "files/scale_file.h"
 #include "cli/stderr_shell.h"
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "loops/formula.h"
 
 namespace sonavine {
@@ -80,8 +79,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   StderrShell shell(std::cerr);
-  ProgramFile file;
-  CompositionModel model(shell, file);
+  CompositionModel model(shell);
   model.initComposition();
 
   const std::initializer_list<int> pentatonic = {0, 2, 4, 7, 9};

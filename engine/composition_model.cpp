@@ -8,37 +8,26 @@
 
 namespace sonavine {
 
-CompositionModel::CompositionModel(Shell& s, ProgramFile& f) : shell(s), file(f) {
+CompositionModel::CompositionModel(Shell& s) : shell(s) {
   controllerDefaults.fill(-1);
   workingFilters.fill(NotesFilter::allAllowed());
-}
-
-bool CompositionModel::allocationRefused() {
-  if (allocationFails && allocationFails()) {
-    reportMemoryProblem(shell, file);
-    return true;
-  }
-  return false;
 }
 
 bool CompositionModel::createLoopBlock(int slot) {
   if (allocationRefused()) return false;
   slots[slot].loop.reset(new (std::nothrow) LoopRecord{});
-  if (!slots[slot].loop) reportMemoryProblem(shell, file);
   return slots[slot].loop != nullptr;
 }
 
 bool CompositionModel::createFilterBlock(int slot) {
   if (allocationRefused()) return false;
   slots[slot].filter.reset(new (std::nothrow) NotesFilter{});
-  if (!slots[slot].filter) reportMemoryProblem(shell, file);
   return slots[slot].filter != nullptr;
 }
 
 bool CompositionModel::createEventBlock(int track) {
   if (allocationRefused()) return false;
   tracks[track].block.reset(new (std::nothrow) std::array<TrackEvent, kEventsPerTrack>{});
-  if (!tracks[track].block) reportMemoryProblem(shell, file);
   return tracks[track].block != nullptr;
 }
 
@@ -50,8 +39,10 @@ bool CompositionModel::loadLoop(int slot, int track) {
 }
 
 void CompositionModel::storeLoop(int track, int slot) {
-  if (!slots[slot].loop && !createLoopBlock(slot)) return;
-  if (!slots[slot].filter && !createFilterBlock(slot)) return;
+  if ((!slots[slot].loop && !createLoopBlock(slot)) || (!slots[slot].filter && !createFilterBlock(slot))) {
+    reportMemoryProblem(shell);
+    return;
+  }
   *slots[slot].loop = workingLoops[track];
   *slots[slot].filter = workingFilters[track];
 }
@@ -87,7 +78,10 @@ void CompositionModel::insertEvent(int track, int16_t code, const EventTime& tim
   }
   TrackEventList& list = tracks[track];
   if (!list.block) {
-    if (!createEventBlock(track)) return;
+    if (!createEventBlock(track)) {
+      reportMemoryProblem(shell);
+      return;
+    }
     list.lastEventIndex = -1;
   }
   auto& events = *list.block;

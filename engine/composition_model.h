@@ -16,7 +16,6 @@
 namespace sonavine {
 
 class Shell;
-class ProgramFile;
 
 inline constexpr int kSlots = 100;
 inline constexpr int kControllers = 96;
@@ -64,7 +63,7 @@ struct TrackPlayState {
 
 class CompositionModel {
  public:
-  CompositionModel(Shell& shell, ProgramFile& file);
+  explicit CompositionModel(Shell& shell);
 
   // --- loops memory and working copies
   std::array<LoopSlot, kSlots> slots;
@@ -121,8 +120,8 @@ class CompositionModel {
   // The first slot (0 to 99) holding no loop, or -1 when all are taken.
   int16_t firstFreeSlot() const;
 
-  // Creates a zero-filled block; false (after reporting the memory problem)
-  // when the allocation fails. Used by the loaders too.
+  // Creates a zero-filled block; false when the allocation fails. The caller
+  // reports the memory problem (a loader once its file is closed).
   bool createLoopBlock(int slot);
   bool createFilterBlock(int slot);
   bool createEventBlock(int track);
@@ -139,10 +138,9 @@ class CompositionModel {
   }
 
   Shell& shell;
-  ProgramFile& file;
 
  private:
-  bool allocationRefused();
+  bool allocationRefused() const { return allocationFails && allocationFails(); }
 };
 
 }  // namespace sonavine

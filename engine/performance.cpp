@@ -5,9 +5,9 @@
 
 namespace sonavine {
 
-Performance::Performance(CompositionModel& model, Shell& shell, ProgramFile& file, OutputList& outputs)
+Performance::Performance(CompositionModel& model, Shell& shell, OutputList& outputs)
     : model(model),
-      recorder(model, shell, file),
+      recorder(model, shell),
       output(model, shell, outputs, &recorder),
       engine(model, shell, output, recorder, random) {}
 

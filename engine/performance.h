@@ -1,7 +1,7 @@
 #pragma once
 // A performance of the loaded composition as a fresh program start plays it:
 // the recorder, the output, the random sequence at state 1 and the engine,
-// wired to the caller's model, shell and file. One per play; owns all four.
+// wired to the caller's model and shell. One per play; owns all four.
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +16,7 @@
 namespace sonavine {
 
 struct Performance {
-  Performance(CompositionModel& model, Shell& shell, ProgramFile& file, OutputList& outputs);
+  Performance(CompositionModel& model, Shell& shell, OutputList& outputs);
 
   // Places the play cursor on the pixel of the time, as dragging the cursor
   // marker there does; the play starts from that pixel's time.

@@ -1,7 +1,7 @@
 #pragma once
-// The one file the program holds open at a time. File operations open,
-// use and close it within one call; the error reports close it before they
-// speak. One instance, owned by the application.
+// A file of the program, open from open() until close() or its end. Each
+// file operation owns one for as long as it runs (at most one is open at a
+// time), and closes it before it reports a failure.
 
 #include <cstdio>
 #include <string>

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "engine/reports.h"
 #include "engine/safe_write.h"
 #include "engine/shell.h"
@@ -79,8 +78,7 @@ std::string channelName(int channel) {
 
 }  // namespace
 
-Recorder::Recorder(CompositionModel& model, Shell& shell, ProgramFile& file)
-    : model_(model), shell_(shell), file_(file) {}
+Recorder::Recorder(CompositionModel& model, Shell& shell) : model_(model), shell_(shell) {}
 
 void Recorder::beginRecording(int32_t& hundredths) {
   for (int j = 0; j < kMidiChannels; ++j) {
@@ -297,7 +295,7 @@ bool Recorder::writeMidiFile(const std::string& path) {
   const uint8_t trailer = 0x00;
   if (ok) ok = file.write(&trailer, 1);
   if (!ok || !file.commit()) {
-    reportDiskError(shell_, file_);
+    reportDiskError(shell_);
     return false;
   }
   return true;

@@ -3,7 +3,7 @@
 // the writing of the format-1 MIDI file. One instance, owned by the
 // application; the MIDI output layer hands it every channel message, the
 // play loop refreshes its deltas on every pass. It reads the model's tempo
-// and time base, and writes the file through the program's one open file.
+// and time base, and writes the file through the safe save.
 
 #include <array>
 #include <bitset>
@@ -17,7 +17,6 @@
 namespace sonavine {
 
 class CompositionModel;
-class ProgramFile;
 class Shell;
 
 // The most a recording keeps, all channels together: far beyond any play a
@@ -30,7 +29,7 @@ inline constexpr const char* kMidiFileContact = "Sonavine for Linux - contact: s
 
 class Recorder {
  public:
-  Recorder(CompositionModel& model, Shell& shell, ProgramFile& file);
+  Recorder(CompositionModel& model, Shell& shell);
 
   int16_t recording = 0;
   // A buffer's size() is its capacity in the original sense; recordLengths
@@ -79,7 +78,6 @@ class Recorder {
 
   CompositionModel& model_;
   Shell& shell_;
-  ProgramFile& file_;
   // Notes switched on in the recording and not yet off, so a recording that
   // stops at the size limit still ends every note it began.
   std::array<std::bitset<128>, kMidiChannels> sounding_;

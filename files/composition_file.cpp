@@ -52,6 +52,7 @@ class MemorySource {
     at_ += n;
     return n;
   }
+  void close() {}
 
  private:
   std::span<const uint8_t> bytes_;
@@ -86,51 +87,54 @@ void keepLoopPlayable(LoopRecord& loop) {
   loop.unitTimeEnd = std::max<int16_t>(loop.unitTimeEnd, 1);
 }
 
+// The load's failures: its file closed first, then the box.
+template <typename Source>
+bool diskError(CompositionModel& model, Source& file) {
+  file.close();
+  reportDiskError(model.shell);
+  return false;
+}
+
+template <typename Source>
+bool memoryProblem(CompositionModel& model, Source& file) {
+  file.close();
+  reportMemoryProblem(model.shell);
+  return false;
+}
+
 // Slots and tracks are replaced one at a time as they are read, so a short
 // read leaves what came before it loaded. False after the failure was
-// reported (the report closes the file).
+// reported.
 template <typename Source>
 bool readLoopSection(CompositionModel& model, Source& file) {
   for (int s = 0; s < kSlots; ++s) {
     LoopSlot& slot = model.slots[s];
     slot = {};
     char tag[3];
-    if (file.read(tag, sizeof tag) != sizeof tag) {
-      reportDiskError(model.shell, model.file);
-      return false;
-    }
+    if (file.read(tag, sizeof tag) != sizeof tag) return diskError(model, file);
     const bool withFilter = std::memcmp(tag, kTagWithFilter, 3) == 0;
     if (!withFilter && std::memcmp(tag, kTagWithoutFilter, 3) != 0) continue;
 
-    if (!model.createLoopBlock(s)) return false;
+    if (!model.createLoopBlock(s)) return memoryProblem(model, file);
     LoopBytes loopBytes{};
     const bool loopComplete = file.read(loopBytes.data(), loopBytes.size()) == loopBytes.size();
     *slot.loop = decodeLoop(loopBytes);
     keepLoopPlayable(*slot.loop);
-    if (!loopComplete) {
-      reportDiskError(model.shell, model.file);
-      return false;
-    }
+    if (!loopComplete) return diskError(model, file);
     if (!withFilter) continue;
 
-    if (!model.createFilterBlock(s)) return false;
+    if (!model.createFilterBlock(s)) return memoryProblem(model, file);
     FilterBytes filterBytes{};
     const bool filterComplete = file.read(filterBytes.data(), filterBytes.size()) == filterBytes.size();
     *slot.filter = decodeFilter(filterBytes);
-    if (!filterComplete) {
-      reportDiskError(model.shell, model.file);
-      return false;
-    }
+    if (!filterComplete) return diskError(model, file);
   }
   return true;
 }
 
 template <typename Source>
 bool readTrackSection(CompositionModel& model, Source& file) {
-  const auto fail = [&model] {
-    reportDiskError(model.shell, model.file);
-    return false;
-  };
+  const auto fail = [&] { return diskError(model, file); };
   for (int t = 0; t < kTracks; ++t) {
     TrackEventList& list = model.tracks[t];
     list = {};
@@ -151,7 +155,7 @@ bool readTrackSection(CompositionModel& model, Source& file) {
     if (!readWord(file, model.timeBase) || file.read(reserved, sizeof reserved) != sizeof reserved) return fail();
     if (index == -1) continue;
 
-    if (!model.createEventBlock(t)) return false;
+    if (!model.createEventBlock(t)) return memoryProblem(model, file);
     list.lastEventIndex = index;
     // Read without a length test: events missing at the end stay zero.
     std::vector<uint8_t> bytes(static_cast<size_t>(index + 1) * kTrackEventSize, 0);
@@ -248,7 +252,7 @@ bool checkFileName(CompositionModel& model, const std::string& name) {
 FileResult loadComposition(CompositionModel& model, const std::string& path, ConfigurationFile* config) {
   if (!checkFileName(model, path)) return FileResult::Failed;
   WaitCursor cursor(model.shell);
-  ProgramFile& file = model.file;
+  ProgramFile file;
   if (!file.open(path, ProgramFile::Mode::Read)) {
     model.shell.message({"Bad file", path, MessageIcon::Warning, MessageButtons::Ok, MessageOwner::None});
     return FileResult::Failed;
@@ -279,7 +283,7 @@ FileResult saveComposition(CompositionModel& model, const std::string& path, Con
   if (!checkFileName(model, path)) return FileResult::Failed;
   const std::vector<uint8_t> bytes = encodeComposition(model);
   if (saveFileSafely(path, bytes) != SaveResult::Saved) {
-    reportDiskError(model.shell, model.file);
+    reportDiskError(model.shell);
     return FileResult::Failed;
   }
   setCompositionPath(model, path);

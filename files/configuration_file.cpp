@@ -75,9 +75,10 @@ StoredConfiguration defaultConfiguration() {
   return c;
 }
 
-ConfigurationContent readConfigurationFile(ProgramFile& file, const std::string& path) {
+ConfigurationContent readConfigurationFile(const std::string& path) {
   using Status = ConfigurationContent::Status;
   ConfigurationContent content;
+  ProgramFile file;
   if (!file.open(path, ProgramFile::Mode::Read)) {
     content.status = errno == ENOENT ? Status::Missing : Status::Failed;
     return content;
@@ -92,19 +93,19 @@ void freshControllerDefaults(CompositionModel& model) {
   model.controllerDefaults = defaultConfiguration().controllerDefaults;
 }
 
-void readControllerDefaults(CompositionModel& model, ProgramFile& file, const std::string& path) {
-  const ConfigurationContent content = readConfigurationFile(file, path);
+void readControllerDefaults(CompositionModel& model, const std::string& path) {
+  const ConfigurationContent content = readConfigurationFile(path);
   if (content.status == ConfigurationContent::Status::Whole)
     model.controllerDefaults = decodeConfiguration(content.bytes).controllerDefaults;
   else
     freshControllerDefaults(model);
 }
 
-ConfigurationFile::ConfigurationFile(CompositionModel& model, Shell& shell, ProgramFile& file, std::string path)
-    : model_(model), shell_(shell), file_(file), path_(std::move(path)) {}
+ConfigurationFile::ConfigurationFile(CompositionModel& model, Shell& shell, std::string path)
+    : model_(model), shell_(shell), path_(std::move(path)) {}
 
 void ConfigurationFile::readConfiguration() {
-  const ConfigurationContent content = readConfigurationFile(file_, path_);
+  const ConfigurationContent content = readConfigurationFile(path_);
   switch (content.status) {
     case ConfigurationContent::Status::Whole: {
       const StoredConfiguration c = decodeConfiguration(content.bytes);
@@ -116,7 +117,7 @@ void ConfigurationFile::readConfiguration() {
     }
     case ConfigurationContent::Status::Missing:
     case ConfigurationContent::Status::Short: writeDefaultConfiguration(); return;
-    case ConfigurationContent::Status::Failed: reportDiskError(shell_, file_); return;
+    case ConfigurationContent::Status::Failed: reportDiskError(shell_); return;
   }
 }
 
@@ -128,22 +129,22 @@ void ConfigurationFile::writeDefaultConfiguration() {
       encode(d.outputChoice, model_.compositionPath, d.controllerDefaults, [](int n) { return defaultController(n).name; });
   const SaveResult saved = saveFileSafely(path_, bytes);
   if (saved == SaveResult::NotCreated) {
-    reportFileError(shell_, file_, path_);
+    reportFileError(shell_, path_);
     return;
   }
   model_.outputChoice = d.outputChoice;
   model_.controllerDefaults = d.controllerDefaults;
-  if (saved != SaveResult::Saved) reportDiskError(shell_, file_);
+  if (saved != SaveResult::Saved) reportDiskError(shell_);
 }
 
 bool ConfigurationFile::currentBytes(long offset, size_t count, ConfigurationBytes& bytes, bool& whole) {
   if (!inFile(offset, count)) {
-    reportDiskError(shell_, file_);
+    reportDiskError(shell_);
     return false;
   }
-  const ConfigurationContent content = readConfigurationFile(file_, path_);
+  const ConfigurationContent content = readConfigurationFile(path_);
   if (content.status == ConfigurationContent::Status::Failed) {
-    reportDiskError(shell_, file_);
+    reportDiskError(shell_);
     return false;
   }
   // What memory holds stands in for what is missing; names are not kept there.
@@ -155,7 +156,7 @@ bool ConfigurationFile::currentBytes(long offset, size_t count, ConfigurationByt
 
 bool ConfigurationFile::save(const ConfigurationBytes& bytes) {
   if (saveFileSafely(path_, bytes) == SaveResult::Saved) return true;
-  reportDiskError(shell_, file_);
+  reportDiskError(shell_);
   return false;
 }
 

@@ -14,7 +14,6 @@
 namespace sonavine {
 
 class Shell;
-class ProgramFile;
 
 inline constexpr int kConfigurationSize = 2192;
 inline constexpr long kOutputChoiceOffset = 0;
@@ -35,7 +34,7 @@ StoredConfiguration decodeConfiguration(const ConfigurationBytes& bytes);
 // The content writeDefaultConfiguration gives a new file.
 StoredConfiguration defaultConfiguration();
 
-// The first kConfigurationSize bytes of the file at path, read through file.
+// The first kConfigurationSize bytes of the file at path.
 // Missing: no such file. Short: fewer bytes (length says how many arrived).
 // Failed: any other reason it cannot be read (no regular file, permissions,
 // too many open files).
@@ -44,13 +43,13 @@ struct ConfigurationContent {
   ConfigurationBytes bytes{};
   size_t length = 0;
 };
-ConfigurationContent readConfigurationFile(ProgramFile& file, const std::string& path);
+ConfigurationContent readConfigurationFile(const std::string& path);
 
 // The controller defaults a fresh configuration holds.
 void freshControllerDefaults(CompositionModel& model);
 // The defaults stored in the configuration file at path, read only; the
 // fresh ones when there is no complete file.
-void readControllerDefaults(CompositionModel& model, ProgramFile& file, const std::string& path);
+void readControllerDefaults(CompositionModel& model, const std::string& path);
 
 // The program's policy: the defaults replace a missing or short file at
 // start-up; a file gone (or cut) while the program runs is completed from the
@@ -59,8 +58,7 @@ void readControllerDefaults(CompositionModel& model, ProgramFile& file, const st
 // whole file through the safe save.
 class ConfigurationFile {
  public:
-  ConfigurationFile(CompositionModel& model, Shell& shell, ProgramFile& file,
-                    std::string path = "Sonavine.CFA");
+  ConfigurationFile(CompositionModel& model, Shell& shell, std::string path = "Sonavine.CFA");
 
   void readConfiguration();
   void writeDefaultConfiguration();
@@ -81,7 +79,6 @@ class ConfigurationFile {
 
   CompositionModel& model_;
   Shell& shell_;
-  ProgramFile& file_;
   std::string path_;
 };
 

@@ -18,24 +18,25 @@ NotesFilter pitchClassFilter(std::initializer_list<int> pitchClasses) {
 
 std::string scaleFileName(const std::string& name) { return normaliseFileName(name) + ".SCA"; }
 
-FileResult saveScale(const NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file) {
+FileResult saveScale(const NotesFilter& filter, const std::string& name, Shell& shell) {
   const std::string fileName = scaleFileName(name);
   const FilterBytes bytes = encodeFilter(filter);
   switch (saveFileSafely(fileName, bytes)) {
     case SaveResult::Saved: return FileResult::Done;
-    case SaveResult::NotCreated: reportFileError(shell, file, fileName); break;
-    case SaveResult::NotWritten: reportDiskError(shell, file); break;
+    case SaveResult::NotCreated: reportFileError(shell, fileName); break;
+    case SaveResult::NotWritten: reportDiskError(shell); break;
   }
   return FileResult::Failed;
 }
 
-FileResult loadScale(NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file) {
+FileResult loadScale(NotesFilter& filter, const std::string& name, Shell& shell) {
   const std::string fileName = scaleFileName(name);
   // The working folder's own scales come first; the common scales wait in
   // its "scales" folder, out of the way of the user's files.
+  ProgramFile file;
   if (!file.open(fileName, ProgramFile::Mode::Read) &&
       !file.open(std::string(kCommonScalesFolder) + "/" + fileName, ProgramFile::Mode::Read)) {
-    reportFileError(shell, file, fileName);
+    reportFileError(shell, fileName);
     return FileResult::Failed;
   }
   FilterBytes bytes = encodeFilter(filter);

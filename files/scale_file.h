@@ -12,7 +12,6 @@ namespace sonavine {
 
 struct NotesFilter;
 class Shell;
-class ProgramFile;
 
 // The filter that lets through every note whose pitch class (note % 12, C
 // = 0) is listed, in every octave.
@@ -24,7 +23,7 @@ std::string scaleFileName(const std::string& name);
 // Writes the 128 bytes through the safe save; "File error " with the file
 // name as caption when the file cannot be created, "Disk or file error " when
 // the bytes do not all reach it. A failed save leaves the previous file.
-FileResult saveScale(const NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file);
+FileResult saveScale(const NotesFilter& filter, const std::string& name, Shell& shell);
 
 // The folder beside the compositions that holds the common scales.
 inline constexpr const char* kCommonScalesFolder = "scales";
@@ -33,6 +32,6 @@ inline constexpr const char* kCommonScalesFolder = "scales";
 // A name missing from the current directory is looked for in
 // kCommonScalesFolder. "File error " with the file name as caption when
 // neither opens.
-FileResult loadScale(NotesFilter& filter, const std::string& name, Shell& shell, ProgramFile& file);
+FileResult loadScale(NotesFilter& filter, const std::string& name, Shell& shell);
 
 }  // namespace sonavine

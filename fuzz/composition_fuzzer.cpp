@@ -13,7 +13,6 @@
 #include "files/composition_file.h"
 #include "files/configuration_file.h"
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "fuzz/scratch.h"
 #include "tests/support/recording_shell.h"
 
@@ -34,15 +33,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string out2 = fuzzing::scratchPath("OUT2.SON");
   fuzzing::writeInput(in, data, size);
   testing::RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model(shell, file);
+  CompositionModel model(shell);
   model.initComposition();
-  ConfigurationFile config(model, shell, file, fuzzing::scratchPath("Sonavine.CFA"));
+  ConfigurationFile config(model, shell, fuzzing::scratchPath("Sonavine.CFA"));
   loadComposition(model, in, &config);
   saveComposition(model, out);
 
   testing::RecordingShell againShell;
-  CompositionModel again(againShell, file);
+  CompositionModel again(againShell);
   again.initComposition();
   loadComposition(again, out, nullptr);
   saveComposition(again, out2);

@@ -9,7 +9,6 @@
 
 #include "files/configuration_file.h"
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "fuzz/scratch.h"
 #include "tests/support/recording_shell.h"
 
@@ -19,9 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = fuzzing::scratchPath("Sonavine.CFA");
   fuzzing::writeInput(path, data, size);
   testing::RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model(shell, file);
-  ConfigurationFile config(model, shell, file, path);
+  CompositionModel model(shell);
+  ConfigurationFile config(model, shell, path);
   config.readConfiguration();
   if (memchr(model.compositionPath, 0, kPathBytes) == nullptr) std::abort();
   if (std::filesystem::file_size(path) < static_cast<uintmax_t>(kConfigurationSize)) std::abort();
@@ -29,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char record[22];
   if (!config.configRead(controllerNameOffset(kControllers - 1), record, sizeof record)) std::abort();
   config.configWrite(kPathOffset, model.compositionPath, kPathBytes);
-  if (!shell.messages.empty() || file.isOpen()) std::abort();
+  if (!shell.messages.empty()) std::abort();
   return 0;
 }

@@ -17,7 +17,6 @@
 #include "files/configuration_file.h"
 #include "engine/composition_model.h"
 #include "loops/formula.h"
-#include "engine/program_file.h"
 #include "tests/support/recording_shell.h"
 
 namespace fs = std::filesystem;
@@ -55,12 +54,12 @@ void storeFormulaLoop(CompositionModel& model, Shell& shell, int slot, std::init
   model.storeLoop(0, slot);
 }
 
-void writePlaySeeds(const fs::path& dir, Shell& shell, ProgramFile& file) {
+void writePlaySeeds(const fs::path& dir, Shell& shell) {
   fs::create_directories(dir);
   fs::copy_file(fs::path(SONAVINE_SOURCE_DIR) / "demo" / "CPPP1.SON", dir / "demo.son",
                 fs::copy_options::overwrite_existing);
 
-  CompositionModel model(shell, file);
+  CompositionModel model(shell);
   model.initComposition();
   // The value-table cases of the formula tests, and brackets without an operand.
   storeFormulaLoop(model, shell, 0, {kTokenY}, kNotes, 20, 80, 5, 0);
@@ -131,8 +130,7 @@ int main(int argc, char** argv) {
   fs::current_path(work);
 
   testing::RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model(shell, file);
+  CompositionModel model(shell);
   model.initComposition();
   saveComposition(model, "EMPTY.SON");
 
@@ -156,13 +154,13 @@ int main(int argc, char** argv) {
   writeTo(out / "composition" / "cut-in-loop.son", loops, 1000);
   writeTo(out / "composition" / "cut-in-tracks.son", loops, loops.size() - 40);
 
-  ConfigurationFile config(model, shell, file);
+  ConfigurationFile config(model, shell);
   config.writeDefaultConfiguration();
   const std::vector<char> defaults = contents("Sonavine.CFA");
   writeTo(out / "configuration" / "default.cfa", defaults, defaults.size());
   writeTo(out / "configuration" / "cut.cfa", defaults, 1000);
 
-  writePlaySeeds(out / "play", shell, file);
+  writePlaySeeds(out / "play", shell);
 
   fs::current_path(out);
   fs::remove_all(work);

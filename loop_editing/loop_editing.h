@@ -1,9 +1,9 @@
 #pragma once
 // What the loop editor and the dialogs it opens work with: the dialog host,
 // the model (working copy 0 is the loop under edit), the MIDI output the
-// user chose, the engine for listening to the loop, the program's file for
-// the scale files, and the clock a play runs on. All held by reference and
-// owned by the application (or a test); the clock is made for each play.
+// user chose, the engine for listening to the loop, and the clock a play
+// runs on. All held by reference and owned by the application (or a test);
+// the clock is made for each play.
 
 #include <functional>
 #include <memory>
@@ -15,14 +15,12 @@ class CompositionModel;
 class MidiOutput;
 class PlaybackEngine;
 class PlayClock;
-class ProgramFile;
 
 struct LoopEditing {
   DialogHost& host;
   CompositionModel& model;
   MidiOutput& output;
   PlaybackEngine& engine;
-  ProgramFile& file;
   // The live clock in the program; tests hand in a virtual one.
   std::function<std::unique_ptr<PlayClock>()> makeClock;
 };

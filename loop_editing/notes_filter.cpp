@@ -93,9 +93,9 @@ void EditNotesFilter(LoopEditing& editing, QWidget* editor) {
     char name[9] = "";
     if (QuesNom(editing.host, name, save ? "Save Scale" : "Load Scale", 8) && name[0] != '\0') {
       if (save)
-        saveScale(model.filterEditCopy, name, editing.host.shell, editing.file);
+        saveScale(model.filterEditCopy, name, editing.host.shell);
       else
-        loadScale(model.filterEditCopy, name, editing.host.shell, editing.file);
+        loadScale(model.filterEditCopy, name, editing.host.shell);
     }
   }
   if (result != kFilterCancel) model.workingFilters[0] = model.filterEditCopy;

@@ -43,11 +43,9 @@ pictures=(
 )
 
 mkdir -p "$help" "$docs"
-fresh=""
-if [[ $check == 1 ]]; then
-  fresh="$(mktemp -d)"
-  trap 'rm -rf "$fresh"' EXIT
-fi
+fresh="$(mktemp -d)"
+trap 'rm -rf "$fresh"' EXIT
+log="$fresh/screenshot.log"
 parted=0
 for entry in "${pictures[@]}"; do
   read -r folder name dialog crop demo <<< "$entry"
@@ -57,7 +55,7 @@ for entry in "${pictures[@]}"; do
     suffix=""
     [[ $scale == 2 ]] && suffix="@2x"
     SCALE=$scale CROP=$crop DEMO=$demo bash "$root/tools/screenshot.sh" "$folder/$name$suffix.png" "$dialog" "$preset" \
-      >/dev/null 2>&1 || { echo "could not photograph $dialog at scale $scale" >&2; exit 1; }
+      >/dev/null 2>"$log" || { tail -n 40 "$log" >&2; echo "could not photograph $dialog at scale $scale" >&2; exit 1; }
   done
   # A dense picture must take exactly the room of the plain one.
   plain=$(identify -format "%wx%h" "$folder/$name.png")

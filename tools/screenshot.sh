@@ -106,9 +106,10 @@ cleanup() {
 trap cleanup EXIT
 mkdir -m 700 "$work/runtime" "$work/config"
 
-# Polls a command every tenth of a second for at most 10 s.
+# Polls a command every tenth of a second for at most 60 s (a checked build
+# on a busy machine can take its time to open a window).
 poll() {
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     eval "$1" && return 0
     sleep 0.1
   done
@@ -134,7 +135,7 @@ PY
 # The server picks a free display itself and names it once it is ready, so
 # that pictures taken side by side never share a server. The screen is
 # 1024 x 768 at the program's scale.
-Xvfb -displayfd 3 -screen 0 $((1024 * scale))x$((768 * scale))x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+Xvfb -noreset -displayfd 3 -screen 0 $((1024 * scale))x$((768 * scale))x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
 poll "[[ -s '$work/display' ]]"
 export DISPLAY=":$(head -n1 "$work/display")"
@@ -232,7 +233,21 @@ active() { xdotool getactivewindow 2>/dev/null || true; }
 poll "[[ \"\$(active)\" == '$main' ]]"
 # Waits until the window with the focus is no longer the given one: a dialog
 # opened or closed.
-focusLeaves() { poll "[[ \"\$(active)\" != '$1' ]]"; }
+# The focus moves to another window, which the window manager has placed:
+# its place and size agree twice in a row, so that clicks land where meant.
+placed=""
+isPlaced() {
+  local now
+  now=$(xdotool getwindowgeometry "$(active)" 2>/dev/null || true)
+  [[ -n "$now" && "$now" == "$placed" ]] && return 0
+  placed="$now"
+  return 1
+}
+focusLeaves() {
+  poll "[[ \"\$(active)\" != '$1' ]]"
+  placed=""
+  poll isPlaced
+}
 
 IFS=";" read -ra list <<< "$steps"
 for step in "${list[@]}"; do

@@ -144,12 +144,12 @@ void startUp(Performance& performance, bool device, int32_t from) {
 // every piece measured), never more than the cores the process may use.
 }  // namespace
 
-int chosenRenderThreads(CompositionModel& model, ProgramFile& file, int32_t from) {
+int chosenRenderThreads(CompositionModel& model, int32_t from) {
   PolyphonyCounter counter;
   OneDeviceOutputs outputs(counter);
   QuietShell quiet;
   {
-    Performance dry(model, quiet, file, outputs);
+    Performance dry(model, quiet, outputs);
     startUp(dry, true, from);
     HeadlessView view;
     OfflineClock clock(kPollTicks);
@@ -160,7 +160,7 @@ int chosenRenderThreads(CompositionModel& model, ProgramFile& file, int32_t from
   return std::clamp(int(std::lround(counter.mean() / 4)), 1, std::min(kMostThatPaid, FluidSynthRenderer::machineCores()));
 }
 
-RenderOutcome renderComposition(CompositionModel& model, Shell& shell, ProgramFile& file,
+RenderOutcome renderComposition(CompositionModel& model, Shell& shell,
                                 const RenderRequest& request,
                                 const std::function<void(const RenderProgress&)>& progress,
                                 const std::atomic<bool>* cancel) {
@@ -168,7 +168,7 @@ RenderOutcome renderComposition(CompositionModel& model, Shell& shell, ProgramFi
   std::unique_ptr<FluidSynthRenderer> renderer;
   if (!request.wavFile.empty()) {
     if (!request.soundfont.empty()) {
-      const int threads = request.threads > 0 ? request.threads : chosenRenderThreads(model, file, request.from);
+      const int threads = request.threads > 0 ? request.threads : chosenRenderThreads(model, request.from);
       renderer = FluidSynthRenderer::create(request.soundfont, 44100, threads);
       logFormat("render", "the voices on %d thread%s", threads, threads == 1 ? "" : "s");
     }
@@ -180,7 +180,7 @@ RenderOutcome renderComposition(CompositionModel& model, Shell& shell, ProgramFi
   SilentOutputs silent;
   std::unique_ptr<OneDeviceOutputs> toRenderer;
   if (renderer) toRenderer = std::make_unique<OneDeviceOutputs>(*renderer);
-  Performance performance(model, shell, file, toRenderer ? static_cast<OutputList&>(*toRenderer) : silent);
+  Performance performance(model, shell, toRenderer ? static_cast<OutputList&>(*toRenderer) : silent);
   if (request.maxRecordingBytes) performance.recorder.maxRecordingBytes = request.maxRecordingBytes;
   startUp(performance, renderer != nullptr, request.from);
   RenderView view(record ? &performance.recorder : nullptr, renderer.get(), model, progress, cancel);

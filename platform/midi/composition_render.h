@@ -15,7 +15,6 @@
 namespace sonavine {
 
 class CompositionModel;
-class ProgramFile;
 class Shell;
 
 inline constexpr int kMostRenderThreads = 256;
@@ -64,12 +63,12 @@ enum class RenderOutcome {
 // The threads a render of the composition from `from` would choose: a quick
 // silent play counts the notes sounding at once. Leaves the model as a play
 // does.
-int chosenRenderThreads(CompositionModel& model, ProgramFile& file, int32_t from);
+int chosenRenderThreads(CompositionModel& model, int32_t from);
 
 // progress is called every virtual second or so on the rendering thread;
 // cancel, when given, is read as often, until the play has ended (what is
 // left then is the short ring-out and the writing).
-RenderOutcome renderComposition(CompositionModel& model, Shell& shell, ProgramFile& file,
+RenderOutcome renderComposition(CompositionModel& model, Shell& shell,
                                 const RenderRequest& request,
                                 const std::function<void(const RenderProgress&)>& progress = {},
                                 const std::atomic<bool>* cancel = nullptr);

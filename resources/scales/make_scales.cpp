@@ -11,7 +11,6 @@
 
 #include "cli/stderr_shell.h"
 #include "engine/loop_record.h"
-#include "engine/program_file.h"
 #include "files/scale_file.h"
 
 namespace sonavine {
@@ -62,9 +61,8 @@ int main(int argc, char** argv) {
   for (const auto& entry : std::filesystem::directory_iterator("."))
     if (entry.path().extension() == ".SCA") std::filesystem::remove(entry.path(), error);
   StderrShell shell(std::cerr);
-  ProgramFile file;
   bool saved = true;
   for (const Scale& scale : kScales)
-    saved = saveScale(pitchClassFilter(scale.steps), scale.name, shell, file) == FileResult::Done && saved;
+    saved = saveScale(pitchClassFilter(scale.steps), scale.name, shell) == FileResult::Done && saved;
   return saved ? 0 : 1;
 }

@@ -27,7 +27,6 @@
 #include "engine/midi_output.h"
 #include "engine/play_clock.h"
 #include "engine/playback_engine.h"
-#include "engine/program_file.h"
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
 #include "files/composition_file.h"
@@ -121,18 +120,17 @@ enum class Configuration { Ignored, Read };
 
 struct Arrangement {
   RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model{shell, file};
+  CompositionModel model{shell};
   DialogHost host{nullptr, libraryButtons(), shell};
   RecordingOutputList outputs{{RecordingOutputList::synth()}};
-  Recorder recorder{model, shell, file};
+  Recorder recorder{model, shell};
   MidiOutput output{model, shell, outputs, &recorder};
   RandomGenerator random;
   PlaybackEngine engine{model, shell, output, recorder, random};
   PerformanceParts parts{engine, recorder, &output, [] { return std::make_unique<OfflineClock>(8); }};
-  ConfigurationFile config{model, shell, file};
+  ConfigurationFile config{model, shell};
   Configuration configuration;
-  LoopEditing loopEditing{host, model, output, engine, file, [] { return std::make_unique<OfflineClock>(8); }};
+  LoopEditing loopEditing{host, model, output, engine, [] { return std::make_unique<OfflineClock>(8); }};
   ArrangementServices services{*this};
   std::unique_ptr<CompositionWindows> windows;
   MainFrame frame{host, model, services};

@@ -9,7 +9,6 @@
 #include "app/main_window.h"
 #include "engine/composition_model.h"
 #include "engine/midi_output.h"
-#include "engine/program_file.h"
 #include "prompts/number_prompt.h"
 #include "prompts/time_prompt.h"
 #include "tests/support/qt_app.h"
@@ -91,8 +90,7 @@ class MainWindow : public ::testing::Test {
   TMain& main() { return frame.client(); }
 
   sonavine::testing::RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model{shell, file};
+  CompositionModel model{shell};
   DialogHost host{nullptr, sonavine::testing::libraryButtons(), shell};
   ScriptedServices services{model};
   MainFrame frame{host, model, services};
@@ -154,8 +152,7 @@ TEST_F(MainWindow, AShortRememberedPathIsDroppedALongerOneLoaded) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     sonavine::testing::RecordingShell s;
-    ProgramFile f;
-    CompositionModel m{s, f};
+    CompositionModel m{s};
     DialogHost h{nullptr, nullptr, s};
     ScriptedServices services{m};
     services.rememberedPath = c.path;
@@ -287,8 +284,7 @@ TEST(OutputMenu, TheCheckMarksFollowTheOutputThroughAnyClicks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     testing::RecordingShell shell;
-    ProgramFile file;
-    CompositionModel model{shell, file};
+    CompositionModel model{shell};
     DialogHost host{nullptr, testing::libraryButtons(), shell};
     OutputServices services(model, shell, c.devices, c.remembered);
     MainFrame frame{host, model, services};

@@ -33,8 +33,7 @@ bool recoveryCopyAppears() {
 // A composition of one loop on track 0, saved as CPPP1.SON.
 Bytes writeComposition() {
   testing::RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model{shell, file};
+  CompositionModel model{shell};
   model.initComposition();
   model.newLoop();
   model.storeLoop(0, 0);
@@ -134,8 +133,7 @@ TEST(RecoveryCopy, TermKeepsTheUnsavedChangesForTheNextStart) {
   ASSERT_TRUE(QFile::exists(kRecoveryName));
   const Bytes copy = testing::readFileBytes(kRecoveryName);
   testing::RecordingShell readShell;
-  ProgramFile file;
-  CompositionModel model{readShell, file};
+  CompositionModel model{readShell};
   model.initComposition();
   ASSERT_TRUE(restoreComposition(model, copy));
   EXPECT_EQ(model.playStates[3].velocity, 55);

@@ -16,7 +16,6 @@
 #include "app/sonavine_app.h"
 #include "engine/composition_model.h"
 #include "engine/loop_record.h"
-#include "engine/program_file.h"
 #include "files/scale_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/library_buttons.h"
@@ -111,9 +110,8 @@ TEST(CommonScales, EachFileHoldsItsNotesOnEveryOctave) {
     EXPECT_LE(std::strlen(c.name), 8u);
     EXPECT_EQ(testing::readFileBytes(std::string(kCommonScalesFolder) + "/" + scaleFileName(c.name)).size(), 128u);
     testing::RecordingShell shell;
-    ProgramFile file;
     NotesFilter loaded;
-    loadScale(loaded, c.name, shell, file);
+    loadScale(loaded, c.name, shell);
     EXPECT_TRUE(shell.messages.empty());
     NotesFilter expected;
     for (int note = 0; note < kNotesFilterSize; ++note)

@@ -13,7 +13,6 @@
 
 #include "files/composition_file.h"
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "loops/formula.h"
 #include "engine/version.h"
 #include "tests/cli/cli_run.h"
@@ -30,7 +29,7 @@ void writeBytes(const std::string& path, const std::string& bytes) {
 
 class CliTest : public ::testing::Test {
  protected:
-  CliTest() : model(shell, file) { model.initComposition(); }
+  CliTest() : model(shell) { model.initComposition(); }
 
   // Slot 3: "Rise", formula Y over 0..100 in 50 units, range 20..80.
   // Slot 8: a control loop. Track 2 starts slot 3, falls silent, and a sync top
@@ -57,7 +56,6 @@ class CliTest : public ::testing::Test {
   }
 
   testing::RecordingShell shell;
-  ProgramFile file;
   CompositionModel model;
 };
 

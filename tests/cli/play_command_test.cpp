@@ -113,9 +113,8 @@ TEST_F(PlayCommandTest, CtrlCStopsWithEveryNoteOffAndTheStoredDefaults) {
   {
     // A configuration of the desktop program's making, with one more default.
     testing::RecordingShell shell;
-    ProgramFile file;
-    CompositionModel model(shell, file);
-    ConfigurationFile config(model, shell, file);
+    CompositionModel model(shell);
+    ConfigurationFile config(model, shell);
     config.writeDefaultConfiguration();
     const uint8_t value[2] = {0x00, 0x40};  // 16384: data 64
     config.configWrite(controllerValueOffset(10), value, 2);

@@ -14,7 +14,6 @@
 
 #include "engine/composition_model.h"
 #include "engine/midi_output.h"
-#include "engine/program_file.h"
 #include "files/configuration_file.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/library_buttons.h"
@@ -68,9 +67,8 @@ struct ControllerFixture {
   }
 
   RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model{shell, file};
-  ConfigurationFile config{model, shell, file};
+  CompositionModel model{shell};
+  ConfigurationFile config{model, shell};
   RecordingOutputList port{{RecordingOutputList::port()}};
   MidiOutput output{model, shell, port, nullptr};
   DialogHost host{nullptr, libraryButtons(), shell};

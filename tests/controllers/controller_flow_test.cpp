@@ -19,7 +19,6 @@
 #include "controllers/controller_test_window.h"
 #include "engine/composition_model.h"
 #include "engine/midi_output.h"
-#include "engine/program_file.h"
 #include "files/configuration_file.h"
 #include "tests/controllers/controller_fixture.h"
 #include "tests/support/main_menu.h"
@@ -35,7 +34,7 @@ using Bytes = std::vector<uint8_t>;
 class ProgramRun : public MainServices {
  public:
   ProgramRun(testing::RecordingOutputList& port, Shell& shell)
-      : model(shell, file), config(model, shell, file), output(model, shell, port, nullptr),
+      : model(shell), config(model, shell), output(model, shell, port, nullptr),
         host{nullptr, testing::libraryButtons(), shell}, frame(host, model, *this) {
     host.mainWindow = &main();
     main().SetupWindow();
@@ -53,14 +52,13 @@ class ProgramRun : public MainServices {
   FileResult saveComposition(const std::string&) override { return FileResult::Failed; }
   void selectInternalOutput() override { output.selectInternalOutput(); }
   void selectMidiPort() override { output.selectMidiPort(); }
-  void testControls() override { TestTheControls(host, model, output, file, config.path()); }
+  void testControls() override { TestTheControls(host, model, output, config.path()); }
   void nameControls() override { AddRemoveControl(host, model, config); }
   void refreshComposition() override {}
   void drawTrack(int) override {}
   bool placingMode() override { return false; }
   void cancelPlacing() override {}
 
-  ProgramFile file;
   CompositionModel model;
   ConfigurationFile config;
   MidiOutput output;

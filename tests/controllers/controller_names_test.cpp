@@ -123,7 +123,7 @@ TEST_F(ControllerNames, StoredNamesAreCodePage1252BothWays) {
   const std::vector<uint8_t> after = readFileBytes("Sonavine.CFA");
   EXPECT_EQ(std::vector<uint8_t>(after.begin() + controllerNameOffset(20), after.begin() + controllerNameOffset(20) + 20),
             nameField("Cr\xE8me"));
-  const std::vector<NamedController> named = readNamedControllers(file, "Sonavine.CFA");
+  const std::vector<NamedController> named = readNamedControllers("Sonavine.CFA");
   ASSERT_EQ(named.size(), 4u);
   EXPECT_EQ(named[2].name, "Crème");
   EXPECT_EQ(controllerEntry(named[2].number, named[2].name), "020=Crème");

@@ -35,7 +35,7 @@ class ControllerTest : public ::testing::Test, protected testing::ControllerFixt
   // Opens the dialog on the configuration file, the messages of its opening
   // set aside.
   void open() {
-    dialog.emplace(host, model, output, file, config.path());
+    dialog.emplace(host, model, output, config.path());
     dialog->Create();
     dialog->show();
     opening = port.bytes();
@@ -285,7 +285,7 @@ TEST_F(ControllerTest, EveryWayOutLeavesNoNoteOn) {
       static_cast<QLineEdit*>(d.control(106))->setText("2");
       way.close(d);
     });
-    TestTheControls(host, model, output, file, config.path());
+    TestTheControls(host, model, output, config.path());
     if (way.endsTheProgram) testing::runAgainAfterExit();
     const std::vector<Bytes> all = sent();
     EXPECT_TRUE(noNoteLeftOn(all));
@@ -303,8 +303,8 @@ TEST_F(ControllerTest, AControllerNamedIsListedWithItsValueAtTheNextOpening) {
   AddRemoveControl(host, model, config);
   EXPECT_TRUE(port.messages.empty());
 
-  CompositionModel restarted{shell, file};
-  ConfigurationFile again{restarted, shell, file};
+  CompositionModel restarted{shell};
+  ConfigurationFile again{restarted, shell};
   again.readConfiguration();
   MidiOutput out{restarted, shell, port, nullptr};
   out.findOutputs();
@@ -314,7 +314,7 @@ TEST_F(ControllerTest, AControllerNamedIsListedWithItsValueAtTheNextOpening) {
   out.sendControllerDefaults(kNow, Recorded::Yes);
   EXPECT_EQ(sent(), defaultsOut({{1, 0}, {7, 100}, {64, 0}}));
 
-  TTest test(host, restarted, out, file, again.path());
+  TTest test(host, restarted, out, again.path());
   test.Create();
   EXPECT_EQ(static_cast<QListWidget*>(test.control(101))->item(1)->text(), "007=Volume");
 }

@@ -5,7 +5,6 @@
 
 #include "controllers/midi_out_configuration.h"
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/library_buttons.h"
@@ -42,8 +41,7 @@ class MidiOutDialog : public ::testing::Test {
   }
 
   sonavine::testing::RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model{shell, file};
+  CompositionModel model{shell};
   DialogHost host{nullptr, sonavine::testing::libraryButtons(), shell};
 };
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/program_file.h"
 #include "tests/support/recording_shell.h"
 
 namespace sonavine {
@@ -14,7 +13,7 @@ EventTime at(int h, int m, int s, int t) {
 
 class ModelTest : public ::testing::Test {
  protected:
-  ModelTest() : model(shell, file) { model.initComposition(); }
+  ModelTest() : model(shell) { model.initComposition(); }
 
   void storeLoopIn(int slot) {
     model.newLoop();
@@ -27,7 +26,6 @@ class ModelTest : public ::testing::Test {
   }
 
   testing::RecordingShell shell;
-  ProgramFile file;
   CompositionModel model;
 };
 

@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "engine/recorder.h"
 #include "tests/support/recording_output.h"
 #include "tests/support/recording_shell.h"
@@ -20,7 +19,7 @@ constexpr const char* kSynthGone = "The internal sound card is not available.";
 
 class MidiOutputTest : public ::testing::Test {
  protected:
-  MidiOutputTest() : model(shell, file), output(model, shell, outputs, nullptr) {
+  MidiOutputTest() : model(shell), output(model, shell, outputs, nullptr) {
     model.initComposition();
     output.checkMenu = [this](bool internal, bool port) { menu.push_back({internal, port}); };
     output.saveOutputChoice = [this](int16_t choice) { saved.push_back(choice); };
@@ -42,7 +41,6 @@ class MidiOutputTest : public ::testing::Test {
   }
 
   testing::RecordingShell shell;
-  ProgramFile file;
   CompositionModel model;
   RecordingOutputList outputs;
   MidiOutput output;
@@ -76,7 +74,7 @@ TEST_F(MidiOutputTest, EveryMessageKindLeavesWithItsBytesAndMoment) {
 }
 
 TEST_F(MidiOutputTest, OnlyChannelsAndDataBytesInRangeLeaveAndAreRecorded) {
-  Recorder recorder(model, shell, file);
+  Recorder recorder(model, shell);
   MidiOutput out(model, shell, outputs, &recorder);
   outputs.devices = {RecordingOutputList::port()};
   out.findOutputs();
@@ -412,7 +410,7 @@ TEST_F(MidiOutputTest, VolumeReadsAndWritesInStepsOf655) {
 
 TEST_F(MidiOutputTest, ChannelMessagesAreRecordedEvenWithoutADeviceRealTimeOnesAndStopDefaultsNever) {
   startWith({}, 0);
-  Recorder recorder(model, shell, file);
+  Recorder recorder(model, shell);
   MidiOutput recorded(model, shell, outputs, &recorder);
   int32_t hundredths = 0;
   recorder.beginRecording(hundredths);

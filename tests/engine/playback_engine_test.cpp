@@ -301,8 +301,7 @@ TEST_F(PlaybackEngineTest, StartingAtOneMinuteRunsItSilently) {
 
 TEST(TimeLine, PixelsAndTimes) {
   testing::RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model(shell, file);
+  CompositionModel model(shell);
   struct Case {
     int32_t total, tenths;
     int pixel;

@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "tests/support/mido_reader.h"
 #include "tests/support/playback_rig.h"
 #include "tests/support/recording_shell.h"
@@ -19,9 +18,8 @@ using testing::SmfEvent;
 class RecorderTest : public ::testing::Test {
  protected:
   testing::RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model{shell, file};
-  Recorder recorder{model, shell, file};
+  CompositionModel model{shell};
+  Recorder recorder{model, shell};
   int32_t hundredths = 77;
 
   // A note on as the output layer records it, in the pass at `now`.

@@ -184,7 +184,7 @@ class EverySave : public ::testing::TestWithParam<SaveCase> {};
 TEST_P(EverySave, FailingAtAnyByteKeepsThePreviousFileAndChangesNothingElse) {
   const SaveCase& c = GetParam();
   testing::PlaybackRig rig;
-  ConfigurationFile config(rig.model, rig.shell, rig.file);
+  ConfigurationFile config(rig.model, rig.shell);
   rig.storeLoop(3, {.values = {60, 64, 67}});
   rig.event(0, 3, 5);
   rig.playComposition(20, true);  // something recorded for the MIDI file
@@ -224,7 +224,7 @@ TEST_P(EverySave, FailingAtAnyByteKeepsThePreviousFileAndChangesNothingElse) {
 TEST_P(EverySave, AWriteProtectedTargetIsRefusedAndKept) {
   const SaveCase& c = GetParam();
   testing::PlaybackRig rig;
-  ConfigurationFile config(rig.model, rig.shell, rig.file);
+  ConfigurationFile config(rig.model, rig.shell);
   rig.storeLoop(3, {.values = {60, 64, 67}});
   rig.event(0, 3, 5);
   rig.playComposition(20, true);
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](testing::PlaybackRig& rig, ConfigurationFile&) { saveComposition(rig.model, "OLD.SON"); }},
         SaveCase{"scale", "OLD.SCA", "Disk or file error ", "File error ",
                  [](testing::PlaybackRig& rig, ConfigurationFile&) {
-                   saveScale(NotesFilter::allAllowed(), "old", rig.shell, rig.file);
+                   saveScale(NotesFilter::allAllowed(), "old", rig.shell);
                  }},
         SaveCase{"default configuration", "Sonavine.CFA", "Disk or file error ", "File error ",
                  [](testing::PlaybackRig&, ConfigurationFile& config) { config.writeDefaultConfiguration(); }},

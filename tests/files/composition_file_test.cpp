@@ -12,7 +12,6 @@
 #include "files/configuration_file.h"
 #include "engine/byte_codec.h"
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
@@ -102,7 +101,7 @@ NotesFilter evenNotes() {
 
 class CompositionFileTest : public ::testing::Test {
  protected:
-  CompositionFileTest() : model(shell, file), config(model, shell, file) {
+  CompositionFileTest() : model(shell), config(model, shell) {
     model.initComposition();
     config.readConfiguration();
     shell.clear();
@@ -131,7 +130,6 @@ class CompositionFileTest : public ::testing::Test {
   }
 
   testing::RecordingShell shell;
-  ProgramFile file;
   CompositionModel model;
   ConfigurationFile config;
 };
@@ -154,7 +152,7 @@ TEST_F(CompositionFileTest, EmptyCompositionIs634BytesAndReloadsUnchanged) {
   saveComposition(model, "AGAIN.SON");
   EXPECT_EQ(readFileBytes("AGAIN.SON"), saved);
   EXPECT_TRUE(shell.messages.empty());
-  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
 }
 
 TEST_F(CompositionFileTest, LoopsFiltersEventsAndSettingsSurviveARoundTrip) {
@@ -180,7 +178,7 @@ TEST_F(CompositionFileTest, LoopsFiltersEventsAndSettingsSurviveARoundTrip) {
   EXPECT_EQ(Bytes(saved.begin() + 10 + 9 + 3 + 2337 + 9, saved.begin() + 10 + 9 + 3 + 2337 + 12),
             (Bytes{'@', '@', 0}));
 
-  CompositionModel loaded(shell, file);
+  CompositionModel loaded(shell);
   loaded.initComposition();
   loadComposition(loaded, "FULL.SON", &config);
 
@@ -234,7 +232,8 @@ TEST_F(CompositionFileTest, WrongSignatureChangesNothing) {
     EXPECT_STREQ(model.compositionPath, "OLD.SON");
     EXPECT_TRUE(model.slots[9].loop);
     EXPECT_EQ(model.tracks[0].lastEventIndex, 2);
-    EXPECT_FALSE(file.isOpen());
+    // This box comes before the file is closed (the disk errors come after).
+    EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{"ODD.SON at ! This is not a Sonavine file !"});
   }
   EXPECT_EQ(configuredPath(), "CPPP1.SON");
 }
@@ -264,7 +263,7 @@ TEST_F(CompositionFileTest, AFifoOrADirectoryIsABadFileAtOnce) {
     EXPECT_EQ(m.caption, "ODD.SON");
     EXPECT_TRUE(model.slots[9].loop);
     EXPECT_EQ(model.tracks[0].lastEventIndex, 2);
-    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
   }
 }
 
@@ -446,7 +445,7 @@ TEST_F(CompositionFileTest, ShortReadKeepsWhatArrived) {
   EXPECT_EQ(m.text, "Disk or file error ");
   EXPECT_EQ(m.caption, "!!!!!!!!");
   EXPECT_EQ(m.owner, MessageOwner::None);
-  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
   EXPECT_STREQ(model.slots[0].loop->name, "new");
   EXPECT_EQ(*model.slots[0].filter, evenNotes());
   ASSERT_TRUE(model.slots[1].loop);
@@ -696,7 +695,7 @@ TEST_F(CompositionFileTest, MemoryProblemStopsTheLoad) {
   EXPECT_EQ(shell.texts(), std::vector<std::string>{"Memory problem. Restart Windows ?"});
   EXPECT_FALSE(model.slots[0].loop);
   EXPECT_TRUE(model.slots[1].loop);
-  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
   EXPECT_EQ(configuredPath(), "CPPP1.SON");
 }
 
@@ -712,7 +711,7 @@ class FailedSaveTest : public CompositionFileTest {
     EXPECT_EQ(shell.texts(), std::vector<std::string>{"Disk or file error "});
     EXPECT_EQ(shell.messages[0].caption, "!!!!!!!!");
     EXPECT_EQ(readFileBytes("OLD.SON"), old);
-    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
   }
   Bytes old;
 };

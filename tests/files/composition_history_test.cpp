@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "files/composition_file.h"
 #include "tests/support/recording_shell.h"
 
@@ -112,8 +111,7 @@ TEST(CompositionHistory, ASaveUnderANewNameRenamesTheStatesOfThatCompositionOnly
 // its bytes encodes to the same bytes, and replaces all that was there.
 TEST(CompositionHistory, ACompositionPutBackFromItsBytesIsTheSame) {
   testing::RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model{shell, file};
+  CompositionModel model{shell};
   model.initComposition();
   model.newLoop();
   std::snprintf(model.workingLoops[0].name, sizeof model.workingLoops[0].name, "%s", "Bass");
@@ -129,7 +127,7 @@ TEST(CompositionHistory, ACompositionPutBackFromItsBytesIsTheSame) {
   model.totalTenths = 2400;
   const Bytes kept = encodeComposition(model);
 
-  CompositionModel other{shell, file};
+  CompositionModel other{shell};
   other.initComposition();
   other.storeLoop(0, 1);
   other.insertEvent(0, 1, tenthsToTime(5));

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "tests/support/recording_shell.h"
 #include "tests/support/failing_disk.h"
 #include "tests/support/file_bytes.h"
@@ -52,7 +51,7 @@ std::vector<uint8_t> customFile() {
 
 class ConfigurationTest : public ::testing::Test {
  protected:
-  ConfigurationTest() : model(shell, file), config(model, shell, file) {}
+  ConfigurationTest() : model(shell), config(model, shell) {}
 
   void expectDefaultsInMemory() {
     EXPECT_EQ(model.outputChoice, 0);
@@ -64,7 +63,6 @@ class ConfigurationTest : public ::testing::Test {
   }
 
   testing::RecordingShell shell;
-  ProgramFile file;
   CompositionModel model;
   ConfigurationFile config;
 };
@@ -84,7 +82,7 @@ TEST_F(ConfigurationTest, FirstStartCreatesTheDefaultFile) {
   }
   expectDefaultsInMemory();
   EXPECT_TRUE(shell.messages.empty());
-  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
 }
 
 TEST_F(ConfigurationTest, CompleteFileIsReadAndLeftAlone) {
@@ -98,7 +96,7 @@ TEST_F(ConfigurationTest, CompleteFileIsReadAndLeftAlone) {
   for (int n = 0; n < kControllers; ++n) EXPECT_EQ(model.controllerDefaults[n], 100 + n);
   EXPECT_EQ(readFileBytes(kFileName), bytes);
   EXPECT_TRUE(shell.messages.empty());
-  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
 }
 
 TEST_F(ConfigurationTest, StoredPathWithoutTerminatorStaysAString) {
@@ -125,7 +123,7 @@ TEST_F(ConfigurationTest, FileCutShortIsSilentlyReplacedByDefaults) {
     expectDefaultsInMemory();
     EXPECT_EQ(readFileBytes(kFileName).size(), 2192u);
     EXPECT_TRUE(shell.messages.empty());
-    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
   }
 }
 
@@ -148,11 +146,11 @@ TEST_F(ConfigurationTest, WritesTouchOnlyTheirBytesAndCloseTheFile) {
     config.configWrite(c.offset, c.data.data(), c.data.size());
 
     EXPECT_EQ(readFileBytes(kFileName), expected);
-    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
     std::vector<uint8_t> back(c.data.size());
     EXPECT_TRUE(config.configRead(c.offset, back.data(), back.size()));
     EXPECT_EQ(back, c.data);
-    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
   }
   // A word goes in little-endian.
   config.writeWord(kOutputChoiceOffset, 0x0201);
@@ -170,8 +168,8 @@ TEST_F(ConfigurationTest, PathOfSeventySevenCharactersComesBackAtTheNextStart) {
   std::memcpy(stored, path.c_str(), path.size());
   config.configWrite(kPathOffset, stored, kPathBytes);
 
-  CompositionModel next(shell, file);
-  ConfigurationFile nextConfig(next, shell, file);
+  CompositionModel next(shell);
+  ConfigurationFile nextConfig(next, shell);
   nextConfig.readConfiguration();
 
   EXPECT_EQ(std::string(next.compositionPath), path);
@@ -220,7 +218,7 @@ TEST_F(ConfigurationTest, ReadBeyondTheEndIsADiskError) {
   EXPECT_FALSE(config.configRead(kConfigurationSize - 2, buffer, sizeof buffer));
   ASSERT_EQ(shell.texts(), std::vector<std::string>{"Disk or file error "});
   EXPECT_EQ(shell.messages[0].caption, "!!!!!!!!");
-  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
 }
 
 TEST_F(ConfigurationTest, FileThatCannotBeReadIsADiskErrorAndLeftAlone) {
@@ -251,13 +249,13 @@ TEST_F(ConfigurationTest, FileThatCannotBeReadIsADiskErrorAndLeftAlone) {
     EXPECT_EQ(model.controllerDefaults[7], 5);
     EXPECT_EQ(fs::status(kFileName).type(), std::string(kind) == "fifo" ? fs::file_type::fifo
                                                                         : fs::file_type::directory);
-    EXPECT_FALSE(file.isOpen());
+    EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
   }
 }
 
 TEST_F(ConfigurationTest, FileThatCannotBeCreatedIsAFileError) {
-  CompositionModel other(shell, file);
-  ConfigurationFile nowhere(other, shell, file, "NODIR/Sonavine.CFA");
+  CompositionModel other(shell);
+  ConfigurationFile nowhere(other, shell, "NODIR/Sonavine.CFA");
   other.controllerDefaults.fill(5);
 
   nowhere.readConfiguration();
@@ -269,7 +267,7 @@ TEST_F(ConfigurationTest, FileThatCannotBeCreatedIsAFileError) {
   EXPECT_EQ(m.owner, MessageOwner::None);
   EXPECT_STREQ(other.compositionPath, "CPPP1.SON");
   EXPECT_EQ(other.controllerDefaults[7], 5);  // nothing else changes
-  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
   EXPECT_FALSE(fs::exists("NODIR"));
 }
 
@@ -284,7 +282,7 @@ TEST_F(ConfigurationTest, AFifoInItsPlaceNeverHoldsTheProgram) {
   EXPECT_FALSE(config.configRead(kPathOffset, path, kPathBytes));
   EXPECT_FALSE(shell.messages.empty());
   EXPECT_TRUE(fs::is_fifo(kFileName));
-  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
 }
 
 TEST_F(ConfigurationTest, WriteThatNeverReachesTheDiskIsReported) {
@@ -295,7 +293,7 @@ TEST_F(ConfigurationTest, WriteThatNeverReachesTheDiskIsReported) {
   }
   EXPECT_EQ(shell.texts(), std::vector<std::string>{"Disk or file error "});
   EXPECT_EQ(readFileBytes(kFileName), customFile());
-  EXPECT_FALSE(file.isOpen());
+  EXPECT_EQ(shell.openWhileShown, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ struct LoopEditingRig : PlaybackRig {
   DialogHost host{nullptr, libraryButtons(), shell};
   int64_t stopAtMs = 1000;
   std::function<void(int64_t)> onWait;  // called at every wait of the clock
-  LoopEditing editing{host, model, output, engine, file,
+  LoopEditing editing{host, model, output, engine,
                       [this] { return std::make_unique<StoppingClock>(stopAtMs, onWait); }};
 };
 

@@ -15,6 +15,7 @@
 
 #include "platform/midi/jack_port_device.h"
 #include "tests/support/child_process.h"
+#include "tests/support/jack_server_slots.h"
 
 namespace sonavine::testing {
 
@@ -30,6 +31,7 @@ class JackDummyServer {
     for (int attempt = 0; attempt < 30 && !running_; ++attempt) {
       if (attempt) std::this_thread::sleep_for(std::chrono::seconds(1));
       process_.stop();
+      reclaimDeadJackServerSlots();
       running_ = process_.start({"jackd", "--no-realtime", "--sync", "-n", name_, "-d", "dummy", "-r", std::to_string(kRate),
                                  "-p", std::to_string(kPeriod)},
                                 name_ + ".log") &&

@@ -13,7 +13,6 @@
 #include "engine/midi_output.h"
 #include "engine/play_clock.h"
 #include "engine/playback_engine.h"
-#include "engine/program_file.h"
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
 #include "tests/support/recording_output.h"
@@ -86,10 +85,9 @@ inline LoopRecord makeLoop(const LoopShape& s) {
 
 struct PlaybackRig {
   RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model{shell, file};
+  CompositionModel model{shell};
   RecordingOutputList outputs{{RecordingOutputList::synth()}};
-  Recorder recorder{model, shell, file};
+  Recorder recorder{model, shell};
   MidiOutput output{model, shell, outputs, &recorder};
   RandomGenerator random;
   PlaybackEngine engine{model, shell, output, recorder, random};

@@ -70,14 +70,14 @@ TEST_F(CompositionRenderTest, TheWavAloneIsTheWavOfTheFullRender) {
   {
     PlaybackRig rig;
     compose(rig);
-    ASSERT_EQ(renderComposition(rig.model, rig.shell, rig.file, request("both.mid", "both.wav"),
+    ASSERT_EQ(renderComposition(rig.model, rig.shell, request("both.mid", "both.wav"),
                                 [&](const RenderProgress& p) { seen.push_back(p); }),
               RenderOutcome::Rendered);
   }
   {
     PlaybackRig rig;
     compose(rig);
-    ASSERT_EQ(renderComposition(rig.model, rig.shell, rig.file, request("", "alone.wav")), RenderOutcome::Rendered);
+    ASSERT_EQ(renderComposition(rig.model, rig.shell, request("", "alone.wav")), RenderOutcome::Rendered);
     EXPECT_TRUE(rig.shell.messages.empty());
   }
   EXPECT_EQ(filesHere(), (std::set<std::string>{"both.mid", "both.wav", "alone.wav"}));
@@ -99,7 +99,7 @@ TEST_F(CompositionRenderTest, ACancelledRenderLeavesTheOldFiles) {
   std::atomic<bool> cancel{false};
   int32_t lastDone = 0;
   const RenderOutcome outcome =
-      renderComposition(rig.model, rig.shell, rig.file, request("song.mid", "song.wav"),
+      renderComposition(rig.model, rig.shell, request("song.mid", "song.wav"),
                         [&](const RenderProgress& p) {
                           lastDone = p.doneTenths;
                           if (p.doneTenths >= 50) cancel = true;
@@ -117,7 +117,7 @@ TEST_F(CompositionRenderTest, ASoundfontThatDoesNotLoadWritesNothing) {
   compose(rig);
   RenderRequest r = request("song.mid", "song.wav");
   r.soundfont = "none.sf2";
-  EXPECT_EQ(renderComposition(rig.model, rig.shell, rig.file, r), RenderOutcome::SoundfontNotLoaded);
+  EXPECT_EQ(renderComposition(rig.model, rig.shell, r), RenderOutcome::SoundfontNotLoaded);
   EXPECT_TRUE(filesHere().empty());
 }
 
@@ -131,7 +131,7 @@ TEST_F(CompositionRenderTest, EitherFileAtItsLimitEndsBoth) {
     compose(rig);
     RenderRequest r = request("wav.mid", "wav.wav");
     r.maxWavDataBytes = 5 * 4 * 44100;
-    EXPECT_EQ(renderComposition(rig.model, rig.shell, rig.file, r), RenderOutcome::WavAtLimit);
+    EXPECT_EQ(renderComposition(rig.model, rig.shell, r), RenderOutcome::WavAtLimit);
     EXPECT_EQ(wavSeconds("wav.wav"), 5.0);
     EXPECT_GT(midiSeconds("wav.mid"), 4.0);
     EXPECT_LT(midiSeconds("wav.mid"), 6.0);
@@ -145,7 +145,7 @@ TEST_F(CompositionRenderTest, EitherFileAtItsLimitEndsBoth) {
     compose(rig);
     RenderRequest r = request("midi.mid", "midi.wav");
     r.maxRecordingBytes = 1024;
-    EXPECT_EQ(renderComposition(rig.model, rig.shell, rig.file, r), RenderOutcome::RenderedWithFault);
+    EXPECT_EQ(renderComposition(rig.model, rig.shell, r), RenderOutcome::RenderedWithFault);
     EXPECT_FALSE(rig.shell.messages.empty());  // the recording's own report
     const double midi = midiSeconds("midi.mid");
     EXPECT_GT(midi, 1.0);
@@ -167,7 +167,7 @@ TEST_F(CompositionRenderTest, ADiskThatFillsDuringTheRenderLeavesTheOldFiles) {
     RenderOutcome outcome;
     {
       testing::DiskFullAt disk(full);
-      outcome = renderComposition(rig.model, rig.shell, rig.file, request("", "song.wav"));
+      outcome = renderComposition(rig.model, rig.shell, request("", "song.wav"));
     }
     EXPECT_EQ(outcome, RenderOutcome::WavNotWritten);
     EXPECT_EQ(testing::directoryContent(), before);
@@ -191,7 +191,7 @@ TEST(CompositionRenderThreads, FollowTheNotesSoundingAtOnce) {
     }
     rig.model.totalTenths = 100;
     rig.model.totalTime = tenthsToTime(100);
-    EXPECT_EQ(chosenRenderThreads(rig.model, rig.file, 0), c.expected);
+    EXPECT_EQ(chosenRenderThreads(rig.model, 0), c.expected);
   }
 }
 

@@ -10,7 +10,6 @@
 
 #include "engine/composition_model.h"
 #include "engine/midi_output.h"
-#include "engine/program_file.h"
 #include "platform/midi/monotonic_clock.h"
 #include "platform/midi/system_outputs.h"
 #include "tests/support/jack_dummy_server.h"
@@ -31,7 +30,7 @@ using ReceivedEvent = testing::ReceivedEvent;
 // The program's MIDI output wired to the real devices, with the recorder
 // left out (recording is the engine's business).
 struct RealOutput {
-  explicit RealOutput(SystemOutputsOptions options = {}) : outputs(std::move(options)), model(shell, file),
+  explicit RealOutput(SystemOutputsOptions options = {}) : outputs(std::move(options)), model(shell),
                                                            output(model, shell, outputs, nullptr) {
     model.initComposition();
   }
@@ -41,7 +40,6 @@ struct RealOutput {
     output.openRememberedOutput();
   }
   testing::RecordingShell shell;
-  ProgramFile file;
   SystemOutputs outputs;
   CompositionModel model;
   MidiOutput output;

@@ -11,7 +11,6 @@
 
 #include "engine/composition_model.h"
 #include "engine/midi_output.h"
-#include "engine/program_file.h"
 #include "platform/midi/alsa_port_device.h"
 #include "platform/midi/fluidsynth_renderer.h"
 #include "platform/midi/fluidsynth_synth.h"
@@ -80,8 +79,7 @@ TEST(SystemOutputs, WithNeitherDeviceTheProgramRunsOnSilently) {
 
   testing::CapturedStderr err;
   testing::RecordingShell shell;
-  ProgramFile file;
-  CompositionModel model(shell, file);
+  CompositionModel model(shell);
   model.initComposition();
   SystemOutputsOptions options;
   options.soundfontRoot = "no_sounds";
