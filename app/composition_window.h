@@ -96,7 +96,6 @@ class TCompo : public QWidget, public PlaybackView {
 
   TStatSon* trackView(int track) const { return views_[track]; }
   QWidget* control(int id) const;
-  const std::string& lastMidiFileName() const { return lastMidiFileName_; }
 
   // --- PlaybackView
   void drawTimeLine(int x) override { drawTimeLine(x, 2); }

@@ -1,9 +1,8 @@
 #pragma once
 // What the main window calls in the rest of the program: the MIDI output,
 // the configuration and composition files, the composition window and the
-// drag and drop. The application implements every operation (one not yet
-// built says so in its body); the window holds it by reference and the
-// application owns it.
+// drag and drop. The application implements them; the window holds them by
+// reference and the application owns them.
 
 #include <string>
 

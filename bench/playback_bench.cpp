@@ -117,6 +117,7 @@ struct Rig {
 // Counts the wakes of the live clock and keeps the ticks it woke for.
 class CountingClock : public LiveClock {
  public:
+  explicit CountingClock(bool realTime) : LiveClock(8, realTime) {}
   int64_t waitFor(int64_t due) override {
     ++wakes;
     if (dues.size() < dues.capacity()) dues.push_back(due);
@@ -133,10 +134,10 @@ struct LiveRun {
   std::vector<int64_t> dues;
 };
 
-LiveRun livePerformance(int seconds, bool noteLateness) {
+LiveRun livePerformance(int seconds, bool noteLateness, bool realTime = true) {
   Rig rig(seconds * 10, 1, true);
   if (!noteLateness) std::vector<int64_t>().swap(rig.outputs.late);  // no capacity: the device notes nothing
-  CountingClock clock;
+  CountingClock clock(realTime);
   clock.dues.reserve(size_t(seconds) * 2000);
   const double cpu0 = cpuSeconds();
   const int64_t wall0 = monotonicNow();
@@ -146,7 +147,8 @@ LiveRun livePerformance(int seconds, bool noteLateness) {
     std::vector<int64_t> late = rig.outputs.late;
     std::sort(late.begin(), late.end());
     auto ms = [&](double q) { return late[static_cast<size_t>(q * (late.size() - 1))] / 1e6; };
-    std::printf("live, 16 tracks, units of 11 ms, %d s: %zu sends\n", seconds, late.size());
+    std::printf("live, 16 tracks, units of 11 ms, %d s, play thread %s: %zu sends\n", seconds,
+                clock.realTimePriority() > 0 ? "real time (SCHED_FIFO)" : "at normal priority", late.size());
     std::printf("  send lateness ms: min %.4f  median %.4f  p99 %.4f  max %.4f\n", ms(0), ms(0.5), ms(0.99), ms(1));
     std::printf("  wakes: %.0f per second\n", run.wakes / run.wall);
   }
@@ -202,6 +204,8 @@ double bareWakesCpu(const std::vector<int64_t>& dues) {
 }
 
 void liveTiming(int seconds) {
+  // With and without real-time scheduling, one after the other.
+  livePerformance(seconds, true, false);
   const LiveRun noted = livePerformance(seconds, true);
   auto print = [&](const char* what, const LiveRun& r) {
     std::printf("  CPU %s: %.3f %% of one core (%.4f s CPU per s of music, %.1f s wall)\n", what, 100 * r.cpu / r.wall,

@@ -4,9 +4,11 @@
 // Each inter-onset interval is compared with the ideal one after fitting
 // the recording's clock rate. The live pulse is sent as the play loop sends:
 // each message when its moment has come, from a thread that sleeps between.
-// The server runs synchronously: jack_rec counts the frames of the cycles it
-// ran, and an asynchronous server without real-time scheduling skips it on a
-// busy machine, which would show as lost periods of the recording.
+// The server runs synchronously first: jack_rec counts the frames of the
+// cycles it ran, and an asynchronous server without real-time scheduling
+// skips it on a busy machine, which would show as lost periods of the
+// recording. Then as jack2 runs by default (asynchronous), with the sending
+// thread at real-time priority and without.
 // Prints figures; asserts nothing.
 
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include "platform/midi/fluidsynth_device.h"
 #include "platform/midi/fluidsynth_renderer.h"
 #include "platform/midi/jack_port_device.h"
+#include "platform/midi/live_clock.h"
 #include "platform/midi/monotonic_clock.h"
 #include "tests/support/audio_onsets.h"
 #include "tests/support/child_process.h"
@@ -51,12 +54,15 @@ void report(const char* what, const std::vector<size_t>& heard, int expected, do
               what, heard.size(), expected, q(0.5), q(0.99), q(1), double(kSpacing) * rate / 1e9, mean);
 }
 
-void live(int period, int count) {
+void live(int period, int count, bool sync, bool realTime) {
   const std::string server = "sonavine_pulse_" + std::to_string(getpid()) + "_" + std::to_string(period);
   setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
   testing::ChildProcess jackd;
-  jackd.start({"jackd", "--no-realtime", "--sync", "-n", server, "-d", "dummy", "-r", "48000", "-p", std::to_string(period)});
+  std::vector<std::string> command{"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p",
+                                   std::to_string(period)};
+  if (sync) command.insert(command.begin() + 2, "--sync");
+  jackd.start(command);
   if (!testing::waitUntil([] { return JackPortDevice::serverRunning(); }, 10s)) {
     std::printf("period %d: the JACK dummy server did not start\n", period);
     return;
@@ -72,18 +78,22 @@ void live(int period, int count) {
   rec.start({"jack_rec", "-f", wav, "-d", std::to_string(int(seconds) + 1), "Sonavine:left"});
   std::this_thread::sleep_for(300ms);
   synth->send(kDrums, 2, 0);
-  const MidiMoment first = monotonicNow() + 100'000'000;
+  LiveClock clock(8, realTime);
+  clock.start();
+  const int64_t firstTick = 100;
   for (int i = 0; i < count; ++i) {
-    const MidiMoment meant = first + i * kSpacing;
-    while (monotonicNow() < meant) std::this_thread::sleep_for(std::chrono::nanoseconds(meant - monotonicNow()));
-    synth->send(kClaves, 3, meant);
-    synth->send(kRelease, 3, meant + 1'000'000);
+    const int64_t tick = firstTick + i * (kSpacing / 1'000'000);
+    clock.waitFor(tick);
+    synth->send(kClaves, 3, clock.momentOf(tick));
+    synth->send(kRelease, 3, clock.momentOf(tick + 1));
   }
   rec.wait(std::chrono::seconds(int(seconds) + 60));
   const std::vector<size_t> heard = testing::onsets(testing::readFirstChannel(wav), 0.01f, 2400);
   std::remove(wav.c_str());
   std::remove((wav + ".f32").c_str());
-  const std::string what = "live, JACK dummy 48 kHz, period " + std::to_string(period);
+  const std::string what = "live, JACK dummy 48 kHz, period " + std::to_string(period) +
+                           (sync ? ", sync server" : ", async server") +
+                           (clock.realTimePriority() > 0 ? ", sender real time" : ", sender normal priority");
   report(what.c_str(), heard, count, 48000);
 }
 
@@ -111,6 +121,10 @@ void offline(int count) {
 int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 100;
   sonavine::offline(count);
-  for (int period : {64, 256, 1024}) sonavine::live(period, count);
+  for (int period : {64, 256, 1024}) {
+    sonavine::live(period, count, true, true);
+    sonavine::live(period, count, false, false);
+    sonavine::live(period, count, false, true);
+  }
   return 0;
 }

@@ -1,8 +1,8 @@
 #include "bitbutton/editor_link.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "bitbutton/dib_picture.h"
 
@@ -21,9 +21,10 @@ bool runsInEditor() { return inEditor; }
 QPixmap editorPicture(int number) {
   const AvineResourceLoader loader = editorLoader;
   if (loader == nullptr) return {};
-  const std::string name = "#" + std::to_string(number);
+  char name[16];
+  std::snprintf(name, sizeof name, "#%d", number);
   std::uint32_t size = 0;
-  void* block = loader("BITMAP", name.c_str(), &size);
+  void* block = loader("BITMAP", name, &size);
   if (block == nullptr) return {};
   const QImage image = imageFromDib(static_cast<const unsigned char*>(block), size);
   std::free(block);

@@ -13,7 +13,6 @@
 #include "cli/play_time.h"
 #include "cli/progress_line.h"
 #include "cli/session.h"
-#include "engine/safe_write.h"
 #include "engine/regular_file.h"
 #include "engine/safe_write.h"
 #include "platform/midi/composition_render.h"

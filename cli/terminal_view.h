@@ -31,7 +31,6 @@ class TerminalView : public PlaybackView {
   void resetPlayTimeDisplay() override {}
   PlaybackInput pollInput(int& x, int& y) override;
 
-  bool interrupted() const { return interrupted_; }
   // From now on the status line follows the model's play (on a terminal only).
   void showStatus(const CompositionModel& model);
   // Ends the status line, before anything else is written below it.

@@ -1,5 +1,5 @@
 #pragma once
-// The bytes of one recorded track: a resizable, zero-filled byte array like
+// The bytes of one recorded track: a resizable byte array like
 // std::vector<uint8_t>, but grown with realloc, so a large buffer moves by
 // remapping its pages instead of being copied into fresh ones (an hour's
 // recording is tens of megabytes). Owns its memory.
@@ -50,6 +50,14 @@ class RecordBuffer {
   // New bytes are 0. Throws std::bad_alloc when the memory cannot grow; the
   // buffer is then unchanged.
   void resize(size_t n) {
+    const size_t old = size_;
+    extend(n);
+    if (n > old) std::memset(bytes_ + old, 0, n - old);
+  }
+  // As resize, but the new bytes are left as they come, for a writer that
+  // fills them before anything reads them: the recorder grows by a step
+  // ahead of what it writes, and zeroing it first would touch every byte twice.
+  void extend(size_t n) {
     if (n > capacity_) {
       const size_t capacity = std::max(n, 2 * capacity_);
       void* grown = std::realloc(bytes_, capacity);
@@ -57,7 +65,6 @@ class RecordBuffer {
       bytes_ = static_cast<uint8_t*>(grown);
       capacity_ = capacity;
     }
-    if (n > size_) std::memset(bytes_ + size_, 0, n - size_);
     size_ = n;
   }
   // Keeps the memory for the next recording.

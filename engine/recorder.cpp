@@ -142,7 +142,7 @@ bool Recorder::grow(int channel) {
   bool grown = !(allocationFails && allocationFails());
   if (grown) {
     try {
-      buffer.resize(static_cast<size_t>(recordLengths[channel]) + kGrowStep);
+      buffer.extend(static_cast<size_t>(recordLengths[channel]) + kGrowStep);
     } catch (const std::bad_alloc&) {
       grown = false;
     }

@@ -41,7 +41,8 @@ bool temporaryName(const char* name) {
   const std::string_view n(name);
   if (n.size() != kTemporaryLength || !n.starts_with(kTemporaryStart) || !n.ends_with(kTemporaryEnd)) return false;
   const std::string_view digits = n.substr(std::string_view(kTemporaryStart).size(), kTemporaryDigits);
-  return std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // A temporary that no save holds locked was left by a program that ended

@@ -65,7 +65,6 @@ class TBoucle : public TemplateDialog {
   void UpdateTokenButtons();
 
   int16_t maxValue() const { return maxValue_; }
-  const FormulaEntryFlags& entryFlags() const { return flags_; }
   // True once the OK path stored the loop in the loops memory.
   bool stored() const { return stored_; }
 

@@ -50,7 +50,6 @@ void TPiano::PlayKeyAt(int x, int y) {
 
 void TPiano::silence() {
   noteOff();
-  captured_ = false;
 }
 
 // Qt's own grab on the press stands for the capture: every move and the
@@ -58,17 +57,14 @@ void TPiano::silence() {
 void TPiano::EvLButtonDown(QPoint point) {
   if (!enabled_) return;
   PlayKeyAt(point.x(), point.y());
-  captured_ = true;
 }
 
 void TPiano::EvMouseMove(Qt::MouseButtons buttons, QPoint point) {
   if (point.x() < 0 || point.y() < 0 || point.x() > kPictureWidth || point.y() > kPictureHeight) {
-    captured_ = false;
     noteOff();
     return;
   }
   if (!enabled_ || !(buttons & Qt::LeftButton)) return;
-  captured_ = true;
   const int note = KeyToNote(point.x(), point.y());
   if (note == -1 || note == model_.pianoNote) return;
   noteOff();
@@ -76,7 +72,6 @@ void TPiano::EvMouseMove(Qt::MouseButtons buttons, QPoint point) {
 }
 
 void TPiano::EvLButtonUp() {
-  captured_ = false;
   noteOff();
 }
 

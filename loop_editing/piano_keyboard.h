@@ -28,8 +28,7 @@ class TPiano : public QWidget {
   // pianoEnabled: the keyboard answers the mouse.
   void setPianoEnabled(bool enabled) { enabled_ = enabled; }
   bool pianoEnabled() const { return enabled_; }
-  bool pianoCaptured() const { return captured_; }
-  // Note off for the sounding note, pianoNote = -1, capture dropped.
+  // Note off for the sounding note, pianoNote = -1.
   void silence();
 
  protected:
@@ -45,7 +44,6 @@ class TPiano : public QWidget {
   CompositionModel& model_;
   MidiOutput& output_;
   bool enabled_ = false;
-  bool captured_ = false;
 };
 
 }  // namespace sonavine

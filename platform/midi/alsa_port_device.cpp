@@ -4,15 +4,13 @@
 
 #include <cstddef>
 
+#include "platform/midi/alsa_queue_time.h"
 #include "platform/midi/diagnostic_log.h"
 #include "platform/midi/monotonic_clock.h"
 
 namespace sonavine {
 
 namespace {
-
-// Enough for the sending thread's own wake-up jitter; constant, so intervals stay exact.
-constexpr MidiMoment kLatencyNs = 5'000'000;
 
 snd_seq_t* openSequencer() {
   // alsa-lib prints to stderr when the sequencer is missing: that goes to the log.
@@ -108,13 +106,9 @@ bool AlsaPortDevice::send(const uint8_t* bytes, size_t count, MidiMoment moment)
     return false;
   snd_seq_ev_set_source(&ev, port_);
   snd_seq_ev_set_subs(&ev);
-  // Scheduled on the queue's real-time clock, which started at queueStart_.
-  const MidiMoment now = monotonicNow();
-  MidiMoment at = (moment ? moment : now) + kLatencyNs - queueStart_;
-  if (at < now - queueStart_) at = now - queueStart_;
-  if (at < lastAt_) at = lastAt_;
-  lastAt_ = at;
-  snd_seq_real_time_t t{unsigned(at / 1000000000), unsigned(at % 1000000000)};
+  lastAt_ = alsaQueueTime(moment, monotonicNow(), queueStart_, lastAt_);
+  const AlsaRealTime at = alsaRealTime(lastAt_);
+  snd_seq_real_time_t t{at.seconds, at.nanoseconds};
   snd_seq_ev_schedule_real(&ev, queue_, 0, &t);
   if (snd_seq_event_output(seq_, &ev) < 0) return false;
   return snd_seq_drain_output(seq_) >= 0;

@@ -107,8 +107,23 @@ void FluidSynthDevice::setVolume(uint32_t volume) {
 void FluidSynthDevice::renderJack(void* self, float* left, float* right, uint32_t frames, const JackCycleStart& cycle) {
   auto* d = static_cast<FluidSynthDevice*>(self);
   if (cycle.clean) d->mapping_.follow(cycle.frame, cycle.moment, frames, d->schedule_->queued());
-  if (d->latency_ == 0) d->latency_ = std::max<uint32_t>(2 * frames, 2 * SynthSchedule::kBlock);
-  d->schedule_->render(left, right, 1, frames, cycle.frame, d->mapping_, d->latency_);
+  d->render(left, right, frames, cycle.frame);
+}
+
+void FluidSynthDevice::render(float* left, float* right, uint32_t frames, uint32_t start) {
+  // Two buffers of latency at first: one to pick a message up, one for the
+  // sending thread to be late by. A message later than that widens it by as
+  // much, up to kMostExtraLatency: the delay grows once, and every note
+  // after keeps its interval instead of slipping a block now and then.
+  if (latency_ == 0) {
+    latency_ = std::max<uint32_t>(2 * frames, 2 * SynthSchedule::kBlock);
+    mostLatency_ = latency_ + uint32_t(uint64_t(rate_) * kMostExtraLatencyMs / 1000);
+  }
+  schedule_->render(left, right, 1, frames, start, mapping_, latency_);
+  if (const uint32_t late = schedule_->takeLateness()) {
+    const uint32_t wider = latency_ + (late + SynthSchedule::kBlock - 1) / SynthSchedule::kBlock * SynthSchedule::kBlock;
+    latency_ = std::min(wider, mostLatency_);
+  }
 }
 
 int FluidSynthDevice::render(void* self, int frames, int, float*[], int nout, float* out[]) {
@@ -116,11 +131,9 @@ int FluidSynthDevice::render(void* self, int frames, int, float*[], int nout, fl
   if (frames <= 0 || nout < 2) return FLUID_OK;
   // The callback comes when the driver wants the next buffer: its start on
   // the monotonic clock, give or take the callback's own lateness, which the
-  // mapping absorbs. Two buffers of latency: one to pick a message up, one
-  // for the sending thread to be late by.
+  // mapping absorbs.
   d->mapping_.follow(d->streamFrame_, monotonicNow(), uint32_t(frames), d->schedule_->queued());
-  if (d->latency_ == 0) d->latency_ = std::max<uint32_t>(2 * uint32_t(frames), 2 * SynthSchedule::kBlock);
-  d->schedule_->render(out[0], out[1], 1, uint32_t(frames), d->streamFrame_, d->mapping_, d->latency_);
+  d->render(out[0], out[1], uint32_t(frames), d->streamFrame_);
   d->streamFrame_ += uint32_t(frames);
   return FLUID_OK;
 }

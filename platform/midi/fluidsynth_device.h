@@ -27,6 +27,10 @@ std::vector<std::string> defaultAudioDrivers();
 
 class FluidSynthDevice : public MidiDevice {
  public:
+  // The most the latency widens beyond its first two buffers when messages
+  // come late (a loaded machine's wake tail).
+  static constexpr uint32_t kMostExtraLatencyMs = 20;
+
   // nullptr when the soundfont does not load or no driver of the list opens.
   static std::unique_ptr<FluidSynthDevice> open(const std::string& soundfont,
                                                 const std::vector<std::string>& drivers = defaultAudioDrivers());
@@ -49,6 +53,7 @@ class FluidSynthDevice : public MidiDevice {
   bool makeSynth(const std::string& soundfont, uint32_t rate, bool scheduled);
   static int render(void* self, int frames, int nfx, float* fx[], int nout, float* out[]);
   static void renderJack(void* self, float* left, float* right, uint32_t frames, const JackCycleStart& cycle);
+  void render(float* left, float* right, uint32_t frames, uint32_t start);
 
   std::unique_ptr<FluidSynthSynth> synth_;
   std::unique_ptr<SynthSchedule> schedule_;
@@ -62,6 +67,7 @@ class FluidSynthDevice : public MidiDevice {
   FrameMapping mapping_{44100};
   uint32_t streamFrame_ = 0;
   uint32_t latency_ = 0;
+  uint32_t mostLatency_ = 0;
 };
 
 }  // namespace sonavine

@@ -1,5 +1,6 @@
 #include "platform/midi/fluidsynth_synth.h"
 
+#include <dlfcn.h>
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -26,7 +27,17 @@ std::string firstSoundfontIn(const std::filesystem::path& folder) {
   return *std::min_element(found.begin(), found.end());
 }
 
+// The OpenMP runtime FluidSynth was built with, when it was: its team size
+// for the calling thread's next parallel regions.
+void setOpenMpThreads(int threads) {
+  using SetThreads = void (*)(int);
+  static const auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+  if (set) set(threads);
+}
+
 }  // namespace
+
+void FluidSynthSynth::holdToItsCores() const { setOpenMpThreads(cores_); }
 
 std::string findSoundfont(const std::string& root) {
   namespace fs = std::filesystem;
@@ -64,7 +75,9 @@ std::unique_ptr<FluidSynthSynth> FluidSynthSynth::create(const std::string& soun
   // When one thread plays the synthesiser (the audio callback, the offline
   // render), its calls need no lock.
   fluid_settings_setint(s->settings_, "synth.threadsafe-api", oneThread ? 0 : 1);
-  fluid_settings_setint(s->settings_, "synth.cpu-cores", std::max(cores, 1));
+  s->cores_ = std::max(cores, 1);
+  fluid_settings_setint(s->settings_, "synth.cpu-cores", s->cores_);
+  s->holdToItsCores();
   s->synth_ = new_fluid_synth(s->settings_);
   if (!s->synth_) {
     logLine("synthesiser", "FluidSynth cannot make a synthesiser");

@@ -48,6 +48,13 @@ class FluidSynthSynth {
   uint32_t volume() const;
   void setVolume(uint32_t volume);
 
+  // FluidSynth spreads its soundfont loading and its render calls over an
+  // OpenMP team that, left alone, has a thread for every core of the
+  // machine, spinning between calls: on a busy machine they cost far more
+  // than they bring. The calling thread's team is held to the synthesiser's
+  // cores; the thread that renders calls this before its first block.
+  void holdToItsCores() const;
+
   fluid_settings_t* settings() const { return settings_; }
   fluid_synth_t* synth() const { return synth_; }
 
@@ -55,6 +62,7 @@ class FluidSynthSynth {
   FluidSynthSynth() = default;
   fluid_settings_t* settings_ = nullptr;
   fluid_synth_t* synth_ = nullptr;
+  int cores_ = 1;
 };
 
 }  // namespace sonavine

@@ -1,8 +1,13 @@
+#include <sched.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
+#include "platform/midi/diagnostic_log.h"
 #include "platform/midi/live_clock.h"
 #include "platform/midi/monotonic_clock.h"
 
@@ -10,9 +15,40 @@ namespace sonavine {
 
 LiveClock::~LiveClock() {
   if (savedSlack_ > 0) prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(savedSlack_), 0UL, 0UL, 0UL);
+  if (priority_ > 0) {
+    sched_param back{};
+    back.sched_priority = savedPriority_;
+    sched_setscheduler(0, savedPolicy_, &back);
+  }
+}
+
+void LiveClock::raisePriority() {
+  raised_ = true;
+  savedPolicy_ = sched_getscheduler(0);
+  sched_param saved{};
+  sched_getparam(0, &saved);
+  savedPriority_ = saved.sched_priority;
+  if (savedPolicy_ < 0 || savedPolicy_ == SCHED_FIFO || savedPolicy_ == SCHED_RR) return;  // already real time
+  // An unprivileged process may go up to RLIMIT_RTPRIO; one with the
+  // capability to anything, so the modest priority is tried first.
+  int priority = kPlayPriority;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_RTPRIO, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur >= 1)
+    priority = std::min<int>(priority, int(limit.rlim_cur));
+  sched_param wanted{};
+  wanted.sched_priority = priority;
+  // Threads and processes started from here do not inherit it.
+  if (sched_setscheduler(0, SCHED_FIFO | SCHED_RESET_ON_FORK, &wanted) == 0) {
+    priority_ = priority;
+    logFormat("play", "the play thread runs at real-time priority %d (SCHED_FIFO)", priority);
+  } else {
+    logFormat("play", "the play thread runs at normal priority: real-time scheduling refused (%s)",
+              std::strerror(errno));
+  }
 }
 
 void LiveClock::start() {
+  if (realTime_ && !raised_) raisePriority();
   // The default 50 us of timer slack would show as lateness of every send;
   // the thread gets its own slack back when the clock goes.
   if (savedSlack_ < 0) savedSlack_ = prctl(PR_GET_TIMERSLACK, 0UL, 0UL, 0UL, 0UL);

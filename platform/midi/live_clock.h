@@ -10,9 +10,17 @@ namespace sonavine {
 
 // Absolute 1 ms deadlines on CLOCK_MONOTONIC, slept for with clock_nanosleep.
 // Input is looked at on every wake, and at least every pollEveryTicks ms.
+// From start on, the thread that waits asks for real-time scheduling
+// (SCHED_FIFO at kPlayPriority, or the lower ceiling RLIMIT_RTPRIO allows),
+// as a JACK client's thread has it, so a busy machine wakes it on time; where
+// that is refused it plays on at normal priority. The diagnostic log says
+// which. The thread's scheduling comes back when the clock goes.
 class LiveClock : public PlayClock {
  public:
-  explicit LiveClock(int64_t pollEveryTicks = 8) : poll_(pollEveryTicks) {}
+  // Below a JACK server's own threads (10 and up by default).
+  static constexpr int kPlayPriority = 5;
+
+  explicit LiveClock(int64_t pollEveryTicks = 8, bool realTime = true) : poll_(pollEveryTicks), realTime_(realTime) {}
   ~LiveClock() override;
   LiveClock(const LiveClock&) = delete;
   LiveClock& operator=(const LiveClock&) = delete;
@@ -20,11 +28,20 @@ class LiveClock : public PlayClock {
   int64_t waitFor(int64_t due) override;
   MidiMoment momentOf(int64_t tick) const override { return origin_ + tick * 1'000'000; }
   int64_t pollTicks() const override { return poll_; }
+  // The real-time priority the thread got at start, 0 for none.
+  int realTimePriority() const { return priority_; }
 
  private:
+  void raisePriority();
+
   int64_t origin_ = 0;
   int64_t poll_;
   long savedSlack_ = -1;
+  bool realTime_;
+  bool raised_ = false;
+  int priority_ = 0;
+  int savedPolicy_ = 0;
+  int savedPriority_ = 0;
 };
 
 }  // namespace sonavine

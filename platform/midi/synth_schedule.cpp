@@ -34,7 +34,12 @@ bool SynthSchedule::pushVolume(uint32_t volume, MidiMoment moment) {
 
 void SynthSchedule::applyDue(uint32_t blockEnd, const FrameMapping& mapping, uint32_t latency) {
   while (const QueuedMidiMessage* m = ring_.front()) {
-    if (mapping.anchored() && int32_t(mapping.frameOf(m->moment) + latency - blockEnd) >= 0) break;
+    if (mapping.anchored()) {
+      const int32_t ahead = int32_t(mapping.frameOf(m->moment) + latency - blockEnd);
+      if (ahead >= 0) break;
+      // Due before this block began: it came too late for its own.
+      if (ahead < -int32_t(kBlock)) lateFrames_ = std::max(lateFrames_, uint32_t(-ahead) - kBlock);
+    }
     if (m->bytes[0] == kVolumeStatus) {
       uint32_t volume;
       std::memcpy(&volume, m->bytes.data() + 1, 4);
@@ -63,6 +68,10 @@ void SynthSchedule::applyQueued() {
 
 void SynthSchedule::render(float* left, float* right, int stride, uint32_t frames, uint32_t start,
                            const FrameMapping& mapping, uint32_t latency) {
+  if (!held_) {
+    synth_.holdToItsCores();
+    held_ = true;
+  }
   for (uint32_t done = 0; done < frames;) {
     // Up to the end of the synthesiser's current block, however the driver
     // cuts its buffers; from a block's start, up to the block the next

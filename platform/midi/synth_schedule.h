@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "engine/midi_device.h"
 #include "platform/midi/frame_mapping.h"
@@ -47,6 +48,9 @@ class SynthSchedule {
   void applyQueued();
   void render(float* left, float* right, int stride, uint32_t frames, uint32_t start, const FrameMapping& mapping,
               uint32_t latency);
+  // The most frames a message was applied after its due block since the
+  // last call (0: none late), for the caller to widen its latency by.
+  uint32_t takeLateness() { return std::exchange(lateFrames_, 0); }
 
  private:
   void applyDue(uint32_t blockEnd, const FrameMapping& mapping, uint32_t latency);
@@ -58,6 +62,8 @@ class SynthSchedule {
   MidiEventRing<4096> ring_;
   std::atomic<uint32_t> volume_;
   uint64_t rendered_ = 0;  // frames handed to the synthesiser: its block grid
+  uint32_t lateFrames_ = 0;
+  bool held_ = false;  // the rendering thread's OpenMP team is the synthesiser's size
 };
 
 }  // namespace sonavine

@@ -191,8 +191,12 @@ TEST(ProgramEnding, EveryWayOutLeavesNoNoteSoundingAndTheDefaultsSent) {
       testing::RecordingShell shell;
       SonavineApp app{shell, testing::libraryButtons()};
       whenShown([&] {
-        ASSERT_TRUE(connectReceiver());
-        ending.act(app);
+        if (connectReceiver()) {
+          ending.act(app);
+          return;
+        }
+        ADD_FAILURE() << "the program's MIDI port never reached the receiver";
+        raise(SIGTERM);  // ends the program instead of leaving the test waiting
       });
       EXPECT_EQ(app.run(), 0);
     }

@@ -179,7 +179,8 @@ class PlayEndingTest : public PlayCommandTest {
     ASSERT_TRUE(noteOnsHeard(20));
   }
   static int noteOns(const std::vector<Bytes>& messages) {
-    return int(std::count_if(messages.begin(), messages.end(), [](const Bytes& b) { return (b[0] & 0xF0) == 0x90; }));
+    return int(
+        std::count_if(messages.begin(), messages.end(), [](const Bytes& b) { return (b[0] & 0xF0) == 0x90; }));
   }
   // Those of the whole composition, played on the virtual clock.
   static int noteOnsOfTheWholePlay() {

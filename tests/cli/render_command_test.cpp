@@ -108,7 +108,8 @@ TEST(RenderCommand, BadInputGetsMessagesAndNonZeroExits) {
       // The WAV streams from the start: a WAV that cannot be made stops the render before the MIDI file.
       {"render song.son out.mid --wav no/such/dir/out.wav", 1, "cannot write the WAV file \"no/such/dir/out.wav\""},
       // A soundfont is read only from a regular file: a FIFO would never answer.
-      {"render song.son out.mid --wav out.wav --soundfont fifo.mid", 1, "the soundfont \"fifo.mid\" is not a regular file"},
+      {"render song.son out.mid --wav out.wav --soundfont fifo.mid", 1,
+       "the soundfont \"fifo.mid\" is not a regular file"},
       {"render song.son out.mid --wav out.wav --soundfont folder.sf2", 1,
        "the soundfont \"folder.sf2\" is not a regular file"},
       // Targets that a render must not replace.
@@ -156,7 +157,8 @@ TEST(RenderCommand, AFileSizeLimitFailsTheSaveAndKeepsTheOldFile) {
   const Case cases[] = {
       {"ulimit -f 1;", "render song.son OUT.MID",
        "!!!!!!!!: Disk or file error \nquivelda-cli: cannot write the MIDI file \"OUT.MID\"\n"},
-      {"ulimit -f 64;", "render song.son OUT.MID --wav OUT.WAV", "quivelda-cli: cannot write the WAV file \"OUT.WAV\"\n"},
+      {"ulimit -f 64;", "render song.son OUT.MID --wav OUT.WAV",
+       "quivelda-cli: cannot write the WAV file \"OUT.WAV\"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -345,6 +345,7 @@ TEST_F(PlaybackEngineTest, SkippedTicksGiveTheSamePerformanceAsOnePassPerTick) {
   playComposition(40, true);
   const auto skipped = outputs.messages;
   const auto skippedBuffers = recorder.recordBuffers;
+  const auto skippedLengths = recorder.recordLengths;
   recorder.releaseRecording();
 
   testing::PlaybackRig plain;
@@ -372,7 +373,11 @@ TEST_F(PlaybackEngineTest, SkippedTicksGiveTheSamePerformanceAsOnePassPerTick) {
     EXPECT_EQ(plain.outputs.messages[i].bytes, skipped[i].bytes) << i;
     EXPECT_EQ(plain.outputs.messages[i].moment, skipped[i].moment) << i;
   }
-  EXPECT_EQ(plain.recorder.recordBuffers, skippedBuffers);
+  // What was recorded; the bytes a buffer holds beyond its length are not.
+  for (int j = 0; j < kMidiChannels; ++j)
+    EXPECT_EQ(Bytes(plain.recorder.recordBuffers[j].begin(), plain.recorder.recordBuffers[j].begin() + plain.recorder.recordLengths[j]),
+              Bytes(skippedBuffers[j].begin(), skippedBuffers[j].begin() + skippedLengths[j]))
+        << j;
 }
 
 TEST_F(PlaybackEngineTest, GraphModeCursorAndPiano) {

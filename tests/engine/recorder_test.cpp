@@ -339,20 +339,30 @@ TEST_F(RecorderTest, ARecordingStopsAtItsSizeLimitAndEndsItsNotes) {
 }
 
 // The output layer clamps channels; a channel outside 0..15 reaching the
-// recorder is a fault of ours, stopped before it indexes the per-channel arrays.
+// recorder is a fault of ours, stopped before it indexes the per-channel
+// arrays: an assertion where they are on, and nothing recorded anywhere where
+// they are off.
 TEST_F(RecorderTest, AChannelOutsideTheSixteenIsCaught) {
-#ifdef NDEBUG
-  GTEST_SKIP() << "assertions are off in this build";
-#else
   recorder.beginRecording(hundredths);
+  recorder.updateDeltas(50);
+  [[maybe_unused]] const auto deltas = recorder.recordDelta;
   for (int channel : {16, 100, -1}) {
     SCOPED_TRACE(channel);
+    const uint8_t data[2] = {60, 100};
+#ifdef NDEBUG
+    EXPECT_EQ(recorder.deltaTicks(channel), 0u);
+    recorder.markRecorded(channel);
+    recorder.recordChannelMessage(0x90, channel, data, 2);
+    EXPECT_EQ(recorder.recordLengths, (std::array<uint32_t, kMidiChannels>{}));
+    EXPECT_EQ(recorder.recordDelta, deltas);
+    EXPECT_EQ(recorder.lastRecordTime, (std::array<int32_t, kMidiChannels>{}));
+#else
     EXPECT_DEATH(recorder.deltaTicks(channel), "channel");
     EXPECT_DEATH(recorder.markRecorded(channel), "channel");
-    const uint8_t data[2] = {60, 100};
     EXPECT_DEATH(recorder.recordChannelMessage(0x90, channel, data, 2), "channel");
-  }
 #endif
+  }
+  EXPECT_TRUE(shell.messages.empty());
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ std::string runs(TemplateDialog& d, bool checked) {
     const bool on = n < 128 && (checked ? note(d, n)->isChecked() : note(d, n)->isEnabled());
     if (on && start < 0) start = n;
     if (!on && start >= 0) {
-      out += (out.empty() ? "" : " ") + std::to_string(start) + "-" + std::to_string(n - 1);
+      if (!out.empty()) out += ' ';
+      out += std::to_string(start) + '-' + std::to_string(n - 1);
       start = -1;
     }
   }

@@ -1,7 +1,9 @@
 #pragma once
 // What a JACK MIDI port sends, heard by a client of the test's own: one MIDI
-// input, "midi-monitor:input", that notes every message with the server's
-// frame time. The process callback only copies each message into a large
+// input, "midi-monitor-PID:input", that notes every message with the
+// server's frame time. Libjack names a client's socket by the client's name
+// alone, whatever the server: the process id keeps tests that run side by
+// side on servers of their own from taking each other's. The process callback only copies each message into a large
 // lock-free ring; a thread of the receiver empties the ring into the list
 // the test reads, so a burst of thousands of messages in one cycle loses
 // none. A message the ring cannot take all the same is counted, and the
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -30,7 +33,7 @@ struct ReceivedEvent {
 
 class MidiReceiver {
  public:
-  explicit MidiReceiver(const std::string& name = "midi-monitor") : ring_(kRingBytes) {
+  explicit MidiReceiver(const std::string& name = "midi-monitor-" + std::to_string(getpid())) : ring_(kRingBytes) {
     client_ = jack_client_open(name.c_str(), jack_options_t(JackNoStartServer | JackUseExactName), nullptr);
     if (!client_) return;
     port_ = jack_port_register(client_, "input", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/midi/live_clock.h"
+
+#include <sched.h>
+
+#include "platform/midi/diagnostic_log.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/playback_rig.h"
 #include "tests/support/smf_checker.h"
 
@@ -57,6 +62,38 @@ TEST(LiveClock, LivePerformanceRecordsTheSameFileAsTheOfflineOne) {
     EXPECT_EQ(live.outputs.messages[i].bytes, offline.outputs.messages[i].bytes) << i;
     EXPECT_EQ(live.outputs.messages[i].moment - origin, offline.outputs.messages[i].moment) << i;
   }
+}
+
+// The play thread asks for real time; whether it got it, the log says and
+// the thread shows, and the thread is as it was once the clock goes. A
+// clock told not to ask leaves the thread alone.
+TEST(LiveClock, AsksForRealTimeSaysWhatItGotAndGivesItBack) {
+  const int before = sched_getscheduler(0);
+  configureLog("clock.log");
+  {
+    LiveClock clock;
+    clock.start();
+    const std::string log = testing::readFileText("clock.log");
+    const bool granted = log.find("sonavine: play: the play thread runs at real-time priority ") != std::string::npos;
+    const bool refused = log.find("sonavine: play: the play thread runs at normal priority: ") != std::string::npos;
+    EXPECT_NE(granted, refused) << log;
+    EXPECT_EQ(sched_getscheduler(0) & ~SCHED_RESET_ON_FORK, granted ? SCHED_FIFO : before) << log;
+    EXPECT_EQ(clock.realTimePriority() > 0, granted);
+    if (granted) {
+      sched_param p{};
+      sched_getparam(0, &p);
+      EXPECT_GE(p.sched_priority, 1);
+      EXPECT_LE(p.sched_priority, LiveClock::kPlayPriority);
+    }
+  }
+  EXPECT_EQ(sched_getscheduler(0), before);
+  {
+    LiveClock plain(8, false);
+    plain.start();
+    EXPECT_EQ(sched_getscheduler(0), before);
+    EXPECT_EQ(plain.realTimePriority(), 0);
+  }
+  configureLog("0");
 }
 
 }  // namespace
