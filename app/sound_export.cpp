@@ -15,7 +15,6 @@
 
 #include "engine/code_page_1252.h"
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "engine/reports.h"
 #include "engine/shell.h"
 #include "files/composition_file.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/composition_model.h"
-#include "engine/program_file.h"
 #include "files/composition_file.h"
 #include "tests/support/recording_shell.h"
 
