@@ -100,8 +100,17 @@ class RollWatcher {
   std::atomic<int64_t> rolledAt_{-1};
 };
 
+// The test's name, as a server name takes it (a parameterised one ends in "/N").
+std::string serverTag() {
+  std::string tag = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(tag.begin(), tag.end(), '/', '_');
+  return tag;
+}
+
 class PlayCommandTest : public ::testing::Test {
  protected:
+  explicit PlayCommandTest(int period = testing::JackDummyServer::kPeriod)
+      : server{serverTag(), period} {}
   void SetUp() override {
     ASSERT_TRUE(server.running());
     ASSERT_TRUE(receiver.running());
@@ -138,7 +147,12 @@ class PlayCommandTest : public ::testing::Test {
     return heard;
   }
 
-  testing::JackDummyServer server{::testing::UnitTest::GetInstance()->current_test_info()->name()};
+  // A transport start of the play sends what a start there with the button
+  // sends, at the same frames from the first note, and the first note lands
+  // where its tick puts it after the frame the transport rolled on.
+  void expectTransportStartIsAButtonStart();
+
+  testing::JackDummyServer server;
   testing::MidiReceiver receiver;  // after the server: it leaves first
   ChildProcess play;
 };
@@ -294,7 +308,7 @@ int64_t offlineFirstNoteOnMs(const std::string& path, int32_t tenths) {
 // The same composition from 0:0:1:0, once with the tool's own start and once
 // from the transport located there: the same notes at the same frames from
 // the first note on, whatever the transport's own frame is.
-TEST_F(PlayCommandTest, ATransportStartedPlaySendsWhatAPlayStartedThereSends) {
+void PlayCommandTest::expectTransportStartIsAButtonStart() {
   writeComposition("song.son", 263);  // a pixel a tenth: --from 0:0:1:0 is 0:0:1:0
   startPlay("song.son --output port --from 0:0:1:0");
   ASSERT_TRUE(noteOnsHeard(30));
@@ -324,6 +338,19 @@ TEST_F(PlayCommandTest, ATransportStartedPlaySendsWhatAPlayStartedThereSends) {
   // The transport's stop closed every note.
   EXPECT_EQ(testing::soundingNotes(heardUntil({0xBF, 64, 0})), (std::map<std::pair<int, int>, int>{}));
 }
+
+TEST_F(PlayCommandTest, ATransportStartedPlaySendsWhatAPlayStartedThereSends) { expectTransportStartIsAButtonStart(); }
+
+// The same whatever the server's period: the landing is to the frame, not
+// to the period's start.
+class TransportAtPeriod : public PlayCommandTest, public ::testing::WithParamInterface<int> {
+ protected:
+  TransportAtPeriod() : PlayCommandTest(GetParam()) {}
+};
+
+TEST_P(TransportAtPeriod, ATransportStartedPlaySendsWhatAPlayStartedThereSends) { expectTransportStartIsAButtonStart(); }
+
+INSTANTIATE_TEST_SUITE_P(Periods, TransportAtPeriod, ::testing::Values(64, 1024));
 
 // No random draws: what follows a relocate does not depend on what came
 // before it. Track 0 changes loop at 0:0:4:0, so the notes of a play from

@@ -24,7 +24,8 @@ class JackDummyServer {
   static constexpr int kRate = 48000;
   static constexpr int kPeriod = 256;
 
-  explicit JackDummyServer(const std::string& tag) : name_("sonavine_" + tag + "_" + std::to_string(getpid())) {
+  explicit JackDummyServer(const std::string& tag, int period = kPeriod)
+      : name_("sonavine_" + tag + "_" + std::to_string(getpid())) {
     setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
     setenv("JACK_NO_START_SERVER", "1", 1);
     // Other programs on the machine may hold every server slot for a while.
@@ -33,7 +34,7 @@ class JackDummyServer {
       process_.stop();
       reclaimDeadJackServerSlots();
       running_ = process_.start({"jackd", "--no-realtime", "--sync", "-n", name_, "-d", "dummy", "-r", std::to_string(kRate),
-                                 "-p", std::to_string(kPeriod)},
+                                 "-p", std::to_string(period)},
                                 name_ + ".log") &&
                  waitUntil([this] { return process_.exited() || JackPortDevice::serverRunning(); }, std::chrono::seconds(10)) &&
                  !process_.exited();
