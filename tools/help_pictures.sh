@@ -35,7 +35,7 @@ pictures=(
   "$help composition FEN_COMPO 625x480+0+0 1"
   "$help controller_test FEN_TEST 1 0"
   "$help midi_out FEN_CONFIG 1 0"
-  "$help edit_menu UNDO_MENU root:624x292+0+0 1"
+  "$help edit_menu UNDO_MENU root:624x318+0+0 1"
   "$help save_changes SAVE_CHANGES 1 1"
   "$docs main_window FEN_COMPO 625x480+0+0 1"
   "$docs loop_editor LOOP_EDITOR 1 0"
