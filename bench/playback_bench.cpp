@@ -19,16 +19,17 @@
 #include "engine/composition_model.h"
 #include "engine/headless_view.h"
 #include "engine/midi_output.h"
-#include "platform/midi/live_clock.h"
 #include "engine/playback_engine.h"
+#include "engine/quiet_shell.h"
 #include "engine/random_generator.h"
 #include "engine/recorder.h"
+#include "engine/shell.h"
 #include "platform/midi/fluidsynth_device.h"
 #include "platform/midi/fluidsynth_renderer.h"
-#include "platform/midi/jack_port_device.h"
 #include "platform/midi/fluidsynth_synth.h"
+#include "platform/midi/jack_port_device.h"
+#include "platform/midi/live_clock.h"
 #include "platform/midi/monotonic_clock.h"
-#include "engine/shell.h"
 #include "tests/support/child_process.h"
 
 namespace sonavine {
@@ -39,15 +40,6 @@ double cpuSeconds() {
   getrusage(RUSAGE_SELF, &u);
   return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
-
-class QuietShell : public Shell {
- public:
-  MessageAnswer message(const Message&) override { return MessageAnswer::Ok; }
-  void beep() override {}
-  void waitCursor() override {}
-  void arrowCursor() override {}
-  void requestRestart() override {}
-};
 
 // Notes the lateness of every message at the moment it is handed over.
 class LatenessDevice : public MidiDevice {

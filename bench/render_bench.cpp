@@ -20,6 +20,7 @@
 
 #include "bench/busy_tracks.h"
 #include "engine/composition_model.h"
+#include "engine/quiet_shell.h"
 #include "engine/shell.h"
 #include "files/composition_file.h"
 #include "platform/midi/fluidsynth_renderer.h"
@@ -28,15 +29,6 @@
 
 namespace sonavine {
 namespace {
-
-class QuietShell : public Shell {
- public:
-  MessageAnswer message(const Message&) override { return MessageAnswer::Ok; }
-  void beep() override {}
-  void waitCursor() override {}
-  void arrowCursor() override {}
-  void requestRestart() override {}
-};
 
 struct Run {
   double seconds = 0;

@@ -9,6 +9,7 @@
 #include "engine/headless_view.h"
 #include "engine/performance.h"
 #include "engine/play_clock.h"
+#include "engine/quiet_shell.h"
 #include "files/configuration_file.h"
 #include "platform/midi/diagnostic_log.h"
 #include "platform/midi/fluidsynth_renderer.h"
@@ -70,15 +71,6 @@ class PolyphonyCounter : public MidiDevice {
   int sounding_ = 0;
   double area_ = 0;
   MidiMoment last_ = 0;
-};
-
-class QuietShell : public Shell {
- public:
-  MessageAnswer message(const Message&) override { return MessageAnswer::Cancel; }
-  void beep() override {}
-  void waitCursor() override {}
-  void arrowCursor() override {}
-  void requestRestart() override {}
 };
 
 // Seconds of sound after the last message, for the releases to ring out.
@@ -147,7 +139,7 @@ void startUp(Performance& performance, bool device, int32_t from) {
 int chosenRenderThreads(CompositionModel& model, int32_t from) {
   PolyphonyCounter counter;
   OneDeviceOutputs outputs(counter);
-  QuietShell quiet;
+  QuietShell quiet{MessageAnswer::Cancel};
   {
     Performance dry(model, quiet, outputs);
     startUp(dry, true, from);
