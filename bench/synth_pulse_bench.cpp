@@ -1,14 +1,16 @@
 // The steady pulse through the internal synthesiser: claves every 231 ms on
 // channel 10, played live into a JACK dummy server at 48 kHz (periods of
-// 64, 256 and 1024 frames) and recorded by jack_rec, and rendered offline.
-// Each inter-onset interval is compared with the ideal one after fitting
-// the recording's clock rate. The live pulse is sent as the play loop sends:
-// each message when its moment has come, from a thread that sleeps between.
-// The server runs synchronously first: jack_rec counts the frames of the
-// cycles it ran, and an asynchronous server without real-time scheduling
-// skips it on a busy machine, which would show as lost periods of the
-// recording. Then as jack2 runs by default (asynchronous), with the sending
-// thread at real-time priority and without.
+// 64, 256 and 1024 frames) and recorded by a client of this process that
+// keeps every sample at its frame on the server's clock, and rendered
+// offline. Each inter-onset interval is compared with the ideal one after
+// fitting the recording's clock rate. The live pulse is sent as the play
+// loop sends: each message when its moment has come, from a thread that
+// sleeps between. The server runs synchronously first, then as jack2 runs
+// by default (asynchronous), with the sending thread at real-time priority
+// and without. An asynchronous server without real-time scheduling skips a
+// client it finds unfinished on a busy machine: the cycles the recording
+// lost are counted, and an onset they may have moved is set aside, so that
+// the figures are of the player's notes, not of the recorder's gaps.
 // Prints figures; asserts nothing.
 
 #include <unistd.h>
@@ -25,6 +27,7 @@
 #include "platform/midi/jack_port_device.h"
 #include "platform/midi/live_clock.h"
 #include "platform/midi/monotonic_clock.h"
+#include "tests/support/audio_capture.h"
 #include "tests/support/audio_onsets.h"
 #include "tests/support/child_process.h"
 
@@ -38,20 +41,46 @@ constexpr uint8_t kDrums[2] = {0xC9, 0};
 constexpr uint8_t kClaves[3] = {0x99, 75, 127};
 constexpr uint8_t kRelease[3] = {0x89, 75, 0};
 
-void report(const char* what, const std::vector<size_t>& heard, int expected, double rate) {
+// Onsets a gap of the recording may have moved: the gap covered the start
+// of the sound, which then seems to begin where the recording goes on.
+bool touchedByGap(size_t onset, const std::vector<testing::AudioCapture::Gap>& gaps, size_t period) {
+  for (const testing::AudioCapture::Gap& g : gaps)
+    if (onset + period >= g.frame && onset <= g.frame + g.frames + period) return true;
+  return false;
+}
+
+// Each onset is numbered by its place on the ideal grid, so an onset lost or
+// set aside does not make the next interval look twice as long. Intervals
+// are compared with the recording's own rate (the fitted mean interval).
+void report(const char* what, const std::vector<size_t>& heard, const std::vector<bool>& trusted, int expected,
+            double rate) {
+  const double ideal = double(kSpacing) * rate / 1e9;
   if (heard.size() < 3) {
     std::printf("%s: %zu of %d onsets heard\n", what, heard.size(), expected);
     return;
   }
-  // The recording's own rate: the mean interval.
-  const double mean = double(heard.back() - heard.front()) / double(heard.size() - 1);
+  std::vector<long> place;
+  for (size_t h : heard) place.push_back(std::lround(double(h - heard.front()) / ideal));
+  const double mean = double(heard.back() - heard.front()) / double(std::max(place.back(), 1L));
   std::vector<double> error;
-  for (size_t i = 1; i < heard.size(); ++i) error.push_back(std::fabs(double(heard[i] - heard[i - 1]) - mean) / rate * 1e3);
+  size_t setAside = 0;
+  for (size_t i = 1; i < heard.size(); ++i) {
+    if (place[i] != place[i - 1] + 1) continue;
+    if (!trusted[i] || !trusted[i - 1]) {
+      ++setAside;
+      continue;
+    }
+    error.push_back(std::fabs(double(heard[i] - heard[i - 1]) - mean) / rate * 1e3);
+  }
+  if (error.empty()) {
+    std::printf("%s: %zu of %d onsets, no interval to measure\n", what, heard.size(), expected);
+    return;
+  }
   std::sort(error.begin(), error.end());
   auto q = [&](double p) { return error[size_t(p * double(error.size() - 1))]; };
-  std::printf("%s: %zu of %d onsets; interval error ms p50 %.3f  p99 %.3f  max %.3f (ideal interval %.1f frames, "
-              "fitted %.1f)\n",
-              what, heard.size(), expected, q(0.5), q(0.99), q(1), double(kSpacing) * rate / 1e9, mean);
+  std::printf("%s: %zu of %d onsets, %zu intervals (%zu set aside at gaps); interval error ms p50 %.3f  p99 %.3f  "
+              "max %.3f (ideal interval %.1f frames, fitted %.1f)\n",
+              what, heard.size(), expected, error.size(), setAside, q(0.5), q(0.99), q(1), ideal, mean);
 }
 
 void live(int period, int count, bool sync, bool realTime) {
@@ -72,10 +101,12 @@ void live(int period, int count, bool sync, bool realTime) {
     std::printf("period %d: the synthesiser did not open\n", period);
     return;
   }
-  const std::string wav = "/tmp/sonavine-pulse-" + std::to_string(period) + ".wav";
-  testing::ChildProcess rec;
-  const double seconds = 0.5 + count * double(kSpacing) / 1e9;
-  rec.start({"jack_rec", "-f", wav, "-d", std::to_string(int(seconds) + 1), "Sonavine:left"});
+  const double seconds = 1.5 + count * double(kSpacing) / 1e9;
+  testing::AudioCapture capture(size_t(seconds * 48000));
+  if (!capture.running() || !capture.listenTo("Sonavine:left")) {
+    std::printf("period %d: the recording client did not start\n", period);
+    return;
+  }
   std::this_thread::sleep_for(300ms);
   synth->send(kDrums, 2, 0);
   LiveClock clock(8, realTime);
@@ -87,14 +118,20 @@ void live(int period, int count, bool sync, bool realTime) {
     synth->send(kClaves, 3, clock.momentOf(tick));
     synth->send(kRelease, 3, clock.momentOf(tick + 1));
   }
-  rec.wait(std::chrono::seconds(int(seconds) + 60));
-  const std::vector<size_t> heard = testing::onsets(testing::readFirstChannel(wav), 0.01f, 2400);
-  std::remove(wav.c_str());
-  std::remove((wav + ".f32").c_str());
+  clock.waitFor(firstTick + count * (kSpacing / 1'000'000) + 500);
+  capture.close();
+  const uint32_t latency = synth->latencyFrames();
+  synth.reset();
+  std::vector<float> sound(capture.samples().begin(), capture.samples().begin() + std::ptrdiff_t(capture.frames()));
+  const std::vector<size_t> heard = testing::onsets(sound, 0.01f, 2400);
+  std::vector<bool> trusted;
+  for (size_t h : heard) trusted.push_back(!touchedByGap(h, capture.gaps(), size_t(period)));
   const std::string what = "live, JACK dummy 48 kHz, period " + std::to_string(period) +
                            (sync ? ", sync server" : ", async server") +
                            (clock.realTimePriority() > 0 ? ", sender real time" : ", sender normal priority");
-  report(what.c_str(), heard, count, 48000);
+  report(what.c_str(), heard, trusted, count, 48000);
+  std::printf("    the recording lost %llu cycles (%zu gaps); the latency ended at %.2f ms\n",
+              static_cast<unsigned long long>(capture.lostCycles()), capture.gaps().size(), latency / 48.0);
 }
 
 void offline(int count) {
@@ -112,7 +149,8 @@ void offline(int count) {
   renderer->renderFrames(48000);
   std::vector<float> left;
   for (size_t f = 0; f < renderer->frames(); ++f) left.push_back(renderer->samples()[2 * f]);
-  report("offline WAV render, 48 kHz", testing::onsets(left, 0.01f, 2400), count, 48000);
+  const std::vector<size_t> heard = testing::onsets(left, 0.01f, 2400);
+  report("offline WAV render, 48 kHz", heard, std::vector<bool>(heard.size(), true), count, 48000);
 }
 
 }  // namespace

@@ -94,7 +94,14 @@ FluidSynthDevice::~FluidSynthDevice() {
 
 bool FluidSynthDevice::send(const uint8_t* bytes, size_t count, MidiMoment moment) {
   if (!schedule_) return synth_->apply(bytes, count);
-  return schedule_->push(bytes, count, moment ? moment : monotonicNow());
+  const MidiMoment now = monotonicNow();
+  if (moment && moment < now) {
+    // Told before the message is queued, so the callback widens its
+    // latency before it places the message rather than after it slipped.
+    const uint32_t late = uint32_t(std::min<MidiMoment>((now - moment) * rate_ / 1'000'000'000, UINT32_MAX));
+    if (late > senderLate_.load(std::memory_order_relaxed)) senderLate_.store(late, std::memory_order_relaxed);
+  }
+  return schedule_->push(bytes, count, moment ? moment : now);
 }
 
 uint32_t FluidSynthDevice::volume() const { return schedule_ ? schedule_->volume() : synth_->volume(); }
@@ -107,23 +114,19 @@ void FluidSynthDevice::setVolume(uint32_t volume) {
 void FluidSynthDevice::renderJack(void* self, float* left, float* right, uint32_t frames, const JackCycleStart& cycle) {
   auto* d = static_cast<FluidSynthDevice*>(self);
   if (cycle.clean) d->mapping_.follow(cycle.frame, cycle.moment, frames, d->schedule_->queued());
-  d->render(left, right, frames, cycle.frame);
+  const bool afterGap = d->cycled_ && cycle.frame != d->nextCycleFrame_;
+  d->cycled_ = true;
+  d->nextCycleFrame_ = cycle.frame + frames;
+  d->render(left, right, frames, cycle.frame, afterGap);
 }
 
-void FluidSynthDevice::render(float* left, float* right, uint32_t frames, uint32_t start) {
-  // Two buffers of latency at first: one to pick a message up, one for the
-  // sending thread to be late by. A message later than that widens it by as
-  // much, up to kMostExtraLatency: the delay grows once, and every note
-  // after keeps its interval instead of slipping a block now and then.
-  if (latency_ == 0) {
-    latency_ = std::max<uint32_t>(2 * frames, 2 * SynthSchedule::kBlock);
-    mostLatency_ = latency_ + uint32_t(uint64_t(rate_) * kMostExtraLatencyMs / 1000);
-  }
-  schedule_->render(left, right, 1, frames, start, mapping_, latency_);
-  if (const uint32_t late = schedule_->takeLateness()) {
-    const uint32_t wider = latency_ + (late + SynthSchedule::kBlock - 1) / SynthSchedule::kBlock * SynthSchedule::kBlock;
-    latency_ = std::min(wider, mostLatency_);
-  }
+void FluidSynthDevice::render(float* left, float* right, uint32_t frames, uint32_t start, bool afterGap) {
+  if (allowance_.frames() == 0) allowance_ = LatencyAllowance(rate_, frames, SynthSchedule::kBlock);
+  allowance_.senderLate(senderLate_.exchange(0, std::memory_order_relaxed));
+  schedule_->render(left, right, 1, frames, start, mapping_, allowance_.frames());
+  const uint32_t slip = schedule_->takeLateness();
+  if (!afterGap) allowance_.slipped(slip);
+  latencyShown_.store(allowance_.frames(), std::memory_order_relaxed);
 }
 
 int FluidSynthDevice::render(void* self, int frames, int, float*[], int nout, float* out[]) {
@@ -133,7 +136,7 @@ int FluidSynthDevice::render(void* self, int frames, int, float*[], int nout, fl
   // the monotonic clock, give or take the callback's own lateness, which the
   // mapping absorbs.
   d->mapping_.follow(d->streamFrame_, monotonicNow(), uint32_t(frames), d->schedule_->queued());
-  d->render(out[0], out[1], uint32_t(frames), d->streamFrame_);
+  d->render(out[0], out[1], uint32_t(frames), d->streamFrame_, false);
   d->streamFrame_ += uint32_t(frames);
   return FLUID_OK;
 }

@@ -6,6 +6,7 @@
 // the file driver, plays them at once). Volume is the synthesiser's gain.
 // Owned by the output layer once opened.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/midi/fluidsynth_synth.h"
 #include "platform/midi/frame_mapping.h"
 #include "platform/midi/jack_cycle.h"
+#include "platform/midi/latency_allowance.h"
 #include "platform/midi/synth_schedule.h"
 
 typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
@@ -27,10 +29,6 @@ std::vector<std::string> defaultAudioDrivers();
 
 class FluidSynthDevice : public MidiDevice {
  public:
-  // The most the latency widens beyond its first two buffers when messages
-  // come late (a loaded machine's wake tail).
-  static constexpr uint32_t kMostExtraLatencyMs = 20;
-
   // nullptr when the soundfont does not load or no driver of the list opens.
   static std::unique_ptr<FluidSynthDevice> open(const std::string& soundfont,
                                                 const std::vector<std::string>& drivers = defaultAudioDrivers());
@@ -43,6 +41,9 @@ class FluidSynthDevice : public MidiDevice {
   uint32_t volume() const override;
   // Takes effect in order with the messages sent before it.
   void setVolume(uint32_t volume) override;
+  // The frames between a message's moment and where it sounds now (0 before
+  // the first buffer); it grows when the sender comes late.
+  uint32_t latencyFrames() const { return latencyShown_.load(std::memory_order_relaxed); }
 
  private:
   static constexpr uint32_t kDefaultRate = 44100;
@@ -53,7 +54,9 @@ class FluidSynthDevice : public MidiDevice {
   bool makeSynth(const std::string& soundfont, uint32_t rate, bool scheduled);
   static int render(void* self, int frames, int nfx, float* fx[], int nout, float* out[]);
   static void renderJack(void* self, float* left, float* right, uint32_t frames, const JackCycleStart& cycle);
-  void render(float* left, float* right, uint32_t frames, uint32_t start);
+  // afterGap: the server skipped cycles just before this one, so messages
+  // due in them come late through no fault of the sender.
+  void render(float* left, float* right, uint32_t frames, uint32_t start, bool afterGap);
 
   std::unique_ptr<FluidSynthSynth> synth_;
   std::unique_ptr<SynthSchedule> schedule_;
@@ -66,8 +69,14 @@ class FluidSynthDevice : public MidiDevice {
   // monotonic clock.
   FrameMapping mapping_{44100};
   uint32_t streamFrame_ = 0;
-  uint32_t latency_ = 0;
-  uint32_t mostLatency_ = 0;
+  uint32_t nextCycleFrame_ = 0;
+  bool cycled_ = false;
+  LatencyAllowance allowance_;
+
+  // The most frames the sending thread was late by since the audio callback
+  // last looked, and what the callback's latency is.
+  std::atomic<uint32_t> senderLate_{0};
+  std::atomic<uint32_t> latencyShown_{0};
 };
 
 }  // namespace sonavine
