@@ -157,6 +157,7 @@ void offline(int count) {
 }  // namespace sonavine
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each row as it comes, into a log file too
   const int count = argc > 1 ? std::atoi(argv[1]) : 100;
   sonavine::offline(count);
   for (int period : {64, 256, 1024}) {

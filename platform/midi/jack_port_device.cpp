@@ -156,10 +156,10 @@ int JackPortDevice::processCycle(uint32_t frames) {
     return 0;
   }
 
-  // A message meant for moment t goes at frame(t) plus two periods: one the
-  // callback needs to pick it up, one for the sending thread to be late by
+  // A message meant for moment t goes at frame(t) plus a period the callback
+  // needs to pick it up and room for the sending thread to be late by
   // without its message missing its cycle. Constant, so no jitter.
-  const uint32_t latency = 2 * period_.load(std::memory_order_relaxed);
+  const uint32_t latency = latencyFrames();
   uint32_t lastOffset = 0;
   while (const QueuedMidiMessage* m = ring_.front()) {
     takeLanding(m->moment, latency);

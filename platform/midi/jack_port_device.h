@@ -2,8 +2,11 @@
 // The MIDI port on a JACK server: client "Sonavine" with the MIDI output
 // port "MIDI out". Messages travel through a lock-free ring to the process
 // callback, which writes each at the frame of the moment it was meant for,
-// two periods later (a constant latency, never snapped to the period start;
-// a sender up to a period late still lands exactly).
+// a constant latency later (never snapped to the period start): a period,
+// and room for a sender as late as a loaded machine wakes one (at least
+// LatencyAllowance::kLeastRoomMs, at least a period) to land exactly. The
+// room does not follow the sender's lateness as the synthesiser's does: a
+// play that follows the transport is sent that much ahead of its frames.
 // Owned by the output layer once opened; closing it closes the client.
 
 #include <atomic>
@@ -13,6 +16,7 @@
 
 #include "engine/midi_device.h"
 #include "platform/midi/frame_mapping.h"
+#include "platform/midi/latency_allowance.h"
 #include "platform/midi/midi_event_ring.h"
 
 typedef struct _jack_client jack_client_t;
@@ -38,7 +42,7 @@ class JackPortDevice : public MidiDevice {
   bool lost() const override { return !alive_.load(std::memory_order_relaxed); }
 
   // The frames between a message's moment and where it lands.
-  uint32_t latencyFrames() const { return 2 * period_.load(std::memory_order_relaxed); }
+  uint32_t latencyFrames() const { return LatencyAllowance(rate_, period_.load(std::memory_order_relaxed), 1).frames(); }
   // The message meant for `moment` lands at server frame `frame`, and every
   // later one keeps its interval from it: a play that follows the transport
   // stands on the transport's frames. Takes effect with the first message
