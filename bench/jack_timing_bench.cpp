@@ -1,7 +1,8 @@
 // Arrival jitter of a live 16-track performance at the tests' MIDI receiver,
 // on a JACK dummy server at 48 kHz with periods of 64, 256 and 1024 frames:
 // how far each message's frame (the server's frame time) strays from the
-// moment it was meant for, once the constant latency is taken out. Prints
+// moment it was meant for, once the constant latency is taken out, with the
+// play thread at real-time priority and without. Prints
 // figures; asserts nothing. The server runs synchronously, as the test
 // servers do, so a cycle skips no client and loses none of its messages.
 
@@ -62,8 +63,8 @@ class NotingOutputs : public OutputList {
   JackPortDevice* port_ = nullptr;
 };
 
-void report(int period, const std::vector<testing::ReceivedEvent>& heard, uint64_t lost,
-            const std::vector<NotingOutputs::Sent>& sent) {
+void report(int period, const char* sender, uint32_t latency, const std::vector<testing::ReceivedEvent>& heard,
+            uint64_t lost, const std::vector<NotingOutputs::Sent>& sent) {
   // Pair each heard message with the next sent one of the same bytes, so a
   // lost message does not shift the others.
   std::vector<double> offsets;  // arrival minus meant, ms, up to a constant
@@ -87,13 +88,13 @@ void report(int period, const std::vector<testing::ReceivedEvent>& heard, uint64
   auto q = [&](double p) { return jitter[static_cast<size_t>(p * (jitter.size() - 1))]; };
   const double within =
       100.0 * (std::upper_bound(jitter.begin(), jitter.end(), 0.1) - jitter.begin()) / jitter.size();
-  std::printf("JACK dummy 48 kHz, period %d: %zu of %zu messages heard, %llu lost\n", period, heard.size(),
-              sent.size(), static_cast<unsigned long long>(lost));
+  std::printf("JACK dummy 48 kHz, period %d, %s, latency %.2f ms: %zu of %zu messages heard, %llu lost\n", period,
+              sender, latency * 1000.0 / kRate, heard.size(), sent.size(), static_cast<unsigned long long>(lost));
   std::printf("  arrival jitter ms: median %.4f  p99 %.4f  p99.9 %.4f  max %.4f;  %.3f %% within 0.1 ms\n", q(0.5),
               q(0.99), q(0.999), q(1), within);
 }
 
-void measure(int period, int seconds) {
+void measure(int period, int seconds, bool realTime) {
   const std::string server = "sonavine_bench_" + std::to_string(getpid()) + "_" + std::to_string(period);
   setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
@@ -135,13 +136,15 @@ void measure(int period, int seconds) {
   model.totalTenths = seconds * 10;
   model.totalTime = tenthsToTime(model.totalTenths);
   model.playingComposition = 1;
-  LiveClock clock;
+  const uint32_t latency = outputs.port()->latencyFrames();
+  LiveClock clock(8, realTime);
   engine.runPlayback(view, clock);
   std::this_thread::sleep_for(300ms);
   output.closeOutput();
 
   receiver.close();
-  report(period, receiver.events(), receiver.lost(), outputs.sent);
+  report(period, clock.realTimePriority() > 0 ? "sender real time" : "sender normal priority", latency,
+         receiver.events(), receiver.lost(), outputs.sent);
 }
 
 }  // namespace
@@ -149,6 +152,8 @@ void measure(int period, int seconds) {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
-  for (int period : {64, 256, 1024}) sonavine::measure(period, seconds);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  for (int period : {64, 256, 1024})
+    for (bool realTime : {true, false}) sonavine::measure(period, seconds, realTime);
   return 0;
 }

@@ -130,8 +130,12 @@ void live(int period, int count, bool sync, bool realTime) {
                            (sync ? ", sync server" : ", async server") +
                            (clock.realTimePriority() > 0 ? ", sender real time" : ", sender normal priority");
   report(what.c_str(), heard, trusted, count, 48000);
-  std::printf("    the recording lost %llu cycles (%zu gaps); the latency ended at %.2f ms\n",
-              static_cast<unsigned long long>(capture.lostCycles()), capture.gaps().size(), latency / 48.0);
+  std::printf("    the recording lost %llu cycles (%zu gaps); the server fell behind by up to %.1f ms%s; %s %.2f ms\n",
+              static_cast<unsigned long long>(capture.lostCycles()), capture.gaps().size(), capture.mostBehindMs(),
+              capture.mostBehindMs() > FrameMapping::kMaxLagMs ? " (more than the player waits for: it caught up, "
+                                                                  "shortening intervals)"
+                                                                : "",
+              latency ? "the latency ended at" : "NOT SCHEDULED (our JACK client did not open), latency", latency / 48.0);
 }
 
 void offline(int count) {
@@ -159,8 +163,11 @@ void offline(int count) {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each row as it comes, into a log file too
   const int count = argc > 1 ? std::atoi(argv[1]) : 100;
+  std::vector<int> periods;  // after the count: the periods to play at, all three by default
+  for (int i = 2; i < argc; ++i) periods.push_back(std::atoi(argv[i]));
+  if (periods.empty()) periods = {64, 256, 1024};
   sonavine::offline(count);
-  for (int period : {64, 256, 1024}) {
+  for (int period : periods) {
     sonavine::live(period, count, true, true);
     sonavine::live(period, count, false, false);
     sonavine::live(period, count, false, true);

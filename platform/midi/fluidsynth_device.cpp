@@ -113,19 +113,24 @@ void FluidSynthDevice::setVolume(uint32_t volume) {
 
 void FluidSynthDevice::renderJack(void* self, float* left, float* right, uint32_t frames, const JackCycleStart& cycle) {
   auto* d = static_cast<FluidSynthDevice*>(self);
+  const bool anchored = d->mapping_.anchored();
+  const uint32_t frameBefore = d->mapping_.frameOf(cycle.moment);
   if (cycle.clean) d->mapping_.follow(cycle.frame, cycle.moment, frames, d->schedule_->queued());
-  const bool afterGap = d->cycled_ && cycle.frame != d->nextCycleFrame_;
+  // Messages come late through no fault of the sender after cycles the
+  // server skipped, or when the mapping moved to catch up with the server.
+  const bool steady = anchored && d->mapping_.frameOf(cycle.moment) == frameBefore && d->cycled_ &&
+                      cycle.frame == d->nextCycleFrame_;
   d->cycled_ = true;
   d->nextCycleFrame_ = cycle.frame + frames;
-  d->render(left, right, frames, cycle.frame, afterGap);
+  d->render(left, right, frames, cycle.frame, steady);
 }
 
-void FluidSynthDevice::render(float* left, float* right, uint32_t frames, uint32_t start, bool afterGap) {
+void FluidSynthDevice::render(float* left, float* right, uint32_t frames, uint32_t start, bool steady) {
   if (allowance_.frames() == 0) allowance_ = LatencyAllowance(rate_, frames, SynthSchedule::kBlock);
   allowance_.senderLate(senderLate_.exchange(0, std::memory_order_relaxed));
   schedule_->render(left, right, 1, frames, start, mapping_, allowance_.frames());
   const uint32_t slip = schedule_->takeLateness();
-  if (!afterGap) allowance_.slipped(slip);
+  if (steady) allowance_.slipped(slip);
   latencyShown_.store(allowance_.frames(), std::memory_order_relaxed);
 }
 
@@ -136,7 +141,7 @@ int FluidSynthDevice::render(void* self, int frames, int, float*[], int nout, fl
   // the monotonic clock, give or take the callback's own lateness, which the
   // mapping absorbs.
   d->mapping_.follow(d->streamFrame_, monotonicNow(), uint32_t(frames), d->schedule_->queued());
-  d->render(out[0], out[1], uint32_t(frames), d->streamFrame_, false);
+  d->render(out[0], out[1], uint32_t(frames), d->streamFrame_, true);
   d->streamFrame_ += uint32_t(frames);
   return FLUID_OK;
 }

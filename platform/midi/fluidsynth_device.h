@@ -54,9 +54,9 @@ class FluidSynthDevice : public MidiDevice {
   bool makeSynth(const std::string& soundfont, uint32_t rate, bool scheduled);
   static int render(void* self, int frames, int nfx, float* fx[], int nout, float* out[]);
   static void renderJack(void* self, float* left, float* right, uint32_t frames, const JackCycleStart& cycle);
-  // afterGap: the server skipped cycles just before this one, so messages
-  // due in them come late through no fault of the sender.
-  void render(float* left, float* right, uint32_t frames, uint32_t start, bool afterGap);
+  // steady: the stream went on from the last buffer by the same mapping, so
+  // a message that comes late for its block had a late sender.
+  void render(float* left, float* right, uint32_t frames, uint32_t start, bool steady);
 
   std::unique_ptr<FluidSynthSynth> synth_;
   std::unique_ptr<SynthSchedule> schedule_;

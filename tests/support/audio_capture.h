@@ -5,8 +5,10 @@
 // this client for (an asynchronous server without real-time scheduling
 // skips a client it finds unfinished) leaves silence where it was and is
 // counted, with where it lay, so that a reader can tell a lost cycle of the
-// recording from a late note of the player. Owns its client; one per JACK
-// server at a time.
+// recording from a late note of the player. How far the server's frames
+// fell behind the monotonic clock is noted too: a server that cannot keep
+// up runs slow, and a player that follows it with a bounded lag must break
+// some intervals. Owns its client; one per JACK server at a time.
 
 #include <jack/jack.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@ class AudioCapture {
     client_ = jack_client_open(name.c_str(), jack_options_t(JackNoStartServer | JackUseExactName), nullptr);
     if (!client_) return;
     port_ = jack_port_register(client_, "input", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+    rate_ = jack_get_sample_rate(client_);
     jack_set_process_callback(client_, &AudioCapture::process, this);
     if (!port_ || jack_activate(client_) != 0) {
       jack_client_close(client_);
@@ -66,6 +70,9 @@ class AudioCapture {
   }
   // Cycles missed in all, at the server's period when it was missed.
   uint64_t lostCycles() const { return lostCycles_; }
+  // The most the server's frames fell behind the monotonic clock, against
+  // the cycle where they were furthest ahead, in ms.
+  double mostBehindMs() const { return double(mostBehind_ - leastBehind_) * 1e3 / double(std::max(rate_, 1u)); }
 
  private:
   static constexpr size_t kMostGaps = 4096;
@@ -75,11 +82,18 @@ class AudioCapture {
     auto* c = static_cast<AudioCapture*>(self);
     const auto* in = static_cast<const float*>(jack_port_get_buffer(c->port_, frames));
     const jack_nframes_t now = jack_last_frame_time(c->client_);
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const int64_t ns = int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
     if (!c->started_) {
       c->first_ = now;
+      c->firstNs_ = ns;
       c->started_ = true;
     }
     const size_t at = jack_nframes_t(now - c->first_);
+    const int64_t behind = (ns - c->firstNs_) * int64_t(c->rate_) / 1'000'000'000 - int64_t(at);
+    c->mostBehind_ = std::max(c->mostBehind_, behind);
+    c->leastBehind_ = std::min(c->leastBehind_, behind);
     const size_t expected = c->end_.load(std::memory_order_relaxed);
     if (at > expected) {
       if (c->gapCount_ < c->gaps_.size()) c->gaps_[c->gapCount_] = {expected, at - expected};
@@ -98,6 +112,10 @@ class AudioCapture {
   // JACK's thread only until close.
   bool started_ = false;
   jack_nframes_t first_ = 0;
+  int64_t firstNs_ = 0;
+  int64_t mostBehind_ = 0;
+  int64_t leastBehind_ = 0;
+  uint32_t rate_ = 48000;
   size_t gapCount_ = 0;
   uint64_t lostCycles_ = 0;
   std::atomic<size_t> end_{0};
