@@ -5,12 +5,15 @@
 // offline. Each inter-onset interval is compared with the ideal one after
 // fitting the recording's clock rate. The live pulse is sent as the play
 // loop sends: each message when its moment has come, from a thread that
-// sleeps between. The server runs synchronously first, then as jack2 runs
-// by default (asynchronous), with the sending thread at real-time priority
-// and without. An asynchronous server without real-time scheduling skips a
-// client it finds unfinished on a busy machine: the cycles the recording
-// lost are counted, and an onset they may have moved is set aside, so that
-// the figures are of the player's notes, not of the recorder's gaps.
+// sleeps between. The server runs synchronously first (as the tests'
+// servers), then asynchronous without real-time scheduling, then as jack2
+// runs by default (asynchronous, real time where the system grants it),
+// with the sending thread at normal and at real-time priority. A server
+// without real-time scheduling skips a client it finds unfinished on a busy
+// machine: the cycles the recording lost are counted, and an onset they may
+// have moved is set aside, so that the figures are of the player's notes,
+// not of the recorder's gaps. Such a server also falls behind the clock;
+// how far is printed, as the player catches up past a bound.
 // Prints figures; asserts nothing.
 
 #include <unistd.h>
@@ -83,13 +86,30 @@ void report(const char* what, const std::vector<size_t>& heard, const std::vecto
               what, heard.size(), expected, error.size(), setAside, q(0.5), q(0.99), q(1), ideal, mean);
 }
 
-void live(int period, int count, bool sync, bool realTime) {
+// Whether any thread of the process runs at a real-time priority.
+bool runsRealTime(pid_t pid) {
+  const std::string command = "ps -L -o rtprio= -p " + std::to_string(pid);
+  FILE* ps = popen(command.c_str(), "r");
+  if (!ps) return false;
+  bool found = false;
+  char line[64];
+  while (std::fgets(line, sizeof line, ps)) found = found || std::atoi(line) > 0;
+  pclose(ps);
+  return found;
+}
+
+// How the server runs: sync as the tests' servers; async without real-time
+// scheduling; async with it, jack2's defaults, where the system grants it.
+enum class Server { Sync, Async, AsyncRealTime };
+
+void live(int period, int count, Server kind, bool realTime) {
+  const bool sync = kind == Server::Sync;
   const std::string server = "sonavine_pulse_" + std::to_string(getpid()) + "_" + std::to_string(period);
   setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
   testing::ChildProcess jackd;
-  std::vector<std::string> command{"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p",
-                                   std::to_string(period)};
+  std::vector<std::string> command{"jackd", kind == Server::AsyncRealTime ? "-R" : "--no-realtime", "-n", server,
+                                   "-d", "dummy", "-r", "48000", "-p", std::to_string(period)};
   if (sync) command.insert(command.begin() + 2, "--sync");
   jackd.start(command);
   if (!testing::waitUntil([] { return JackPortDevice::serverRunning(); }, 10s)) {
@@ -127,7 +147,10 @@ void live(int period, int count, bool sync, bool realTime) {
   std::vector<bool> trusted;
   for (size_t h : heard) trusted.push_back(!touchedByGap(h, capture.gaps(), size_t(period)));
   const std::string what = "live, JACK dummy 48 kHz, period " + std::to_string(period) +
-                           (sync ? ", sync server" : ", async server") +
+                           (sync                            ? ", sync server"
+                            : kind == Server::Async          ? ", async server"
+                            : runsRealTime(jackd.pid())      ? ", async real-time server"
+                                                             : ", async server (real time refused)") +
                            (clock.realTimePriority() > 0 ? ", sender real time" : ", sender normal priority");
   report(what.c_str(), heard, trusted, count, 48000);
   std::printf("    the recording lost %llu cycles (%zu gaps); the server fell behind by up to %.1f ms%s; %s %.2f ms\n",
@@ -168,9 +191,10 @@ int main(int argc, char** argv) {
   if (periods.empty()) periods = {64, 256, 1024};
   sonavine::offline(count);
   for (int period : periods) {
-    sonavine::live(period, count, true, true);
-    sonavine::live(period, count, false, false);
-    sonavine::live(period, count, false, true);
+    sonavine::live(period, count, sonavine::Server::Sync, true);
+    sonavine::live(period, count, sonavine::Server::Async, true);
+    sonavine::live(period, count, sonavine::Server::AsyncRealTime, false);
+    sonavine::live(period, count, sonavine::Server::AsyncRealTime, true);
   }
   return 0;
 }
