@@ -228,6 +228,7 @@ uint64_t fileHash(const char* path, size_t& size) {
 void offlineSpeed(int runs) {
   double best = 1e9;
   double bestPlay = 1e9;
+  double bestPlayCpu = 1e9;
   uint64_t hash = 0;
   size_t size = 0;
   for (int run = 0; run < runs; ++run) {
@@ -235,8 +236,10 @@ void offlineSpeed(int runs) {
     rig.recorder.beginRecording(rig.engine.hundredths);
     OfflineClock clock;
     const int64_t t0 = monotonicNow();
+    const double cpu0 = cpuSeconds();
     rig.engine.runPlayback(rig.view, clock);
     const int64_t t1 = monotonicNow();
+    bestPlayCpu = std::min(bestPlayCpu, cpuSeconds() - cpu0);
     rig.recorder.writeMidiFile("/tmp/sonavine-bench-hour.mid");
     best = std::min(best, (monotonicNow() - t0) / 1e9);
     bestPlay = std::min(bestPlay, (t1 - t0) / 1e9);
@@ -245,8 +248,8 @@ void offlineSpeed(int runs) {
   }
   std::printf("offline, one hour, 16 tracks, units of 11 ms, recorded to MIDI: %.3f s, %.0f x real time\n", best,
               3600.0 / best);
-  std::printf("  the play alone (best): %.3f s; the file: %zu bytes, FNV-1a %016llx\n", bestPlay, size,
-              static_cast<unsigned long long>(hash));
+  std::printf("  the play alone (best): %.3f s, %.3f s CPU; the file: %zu bytes, FNV-1a %016llx\n", bestPlay,
+              bestPlayCpu, size, static_cast<unsigned long long>(hash));
 }
 
 // The same performance with its audio: the renderer keeps every sample in
