@@ -23,8 +23,8 @@ class RecordBuffer {
   // The bytes written.
   size_t size() const { return size_; }
   // Room for `total` bytes in all, so that writing up to there cannot fail.
-  // Throws std::bad_alloc when the memory cannot grow; the buffer is then
-  // unchanged.
+  // Throws std::bad_alloc when the memory cannot grow; the bytes held are
+  // then unchanged.
   void reserve(size_t total);
   size_t capacity() const { return capacity_; }
 
