@@ -64,7 +64,8 @@ void RecordBuffer::release() noexcept {
 void RecordBuffer::reserve(size_t total) {
   while (capacity_ < total) {
     const size_t capacity = std::clamp(capacity_, kFirstChunk, kLargestChunk);
-    chunks_.reserve(chunks_.size() + 1);
+    // The list grows first, so the push cannot throw once the chunk is held.
+    if (chunks_.size() == chunks_.capacity()) chunks_.reserve(2 * chunks_.size() + 8);
     chunks_.push_back({allocateChunk(capacity), capacity});
     capacity_ += capacity;
   }
