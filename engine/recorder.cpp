@@ -170,6 +170,26 @@ void Recorder::recordVarLen(uint32_t value, int channel) {
     if (!recordByte(channel, bytes[i])) return;
 }
 
+// The hot path: room for the longest event, so no byte of it needs the
+// buffer to grow and it is encoded in place. False, with nothing written,
+// when there is not. Inlined into both callers: the call cost a tenth of
+// the offline render.
+[[gnu::always_inline]] inline bool Recorder::writeInPlace(uint32_t delta, uint8_t statusBase, int channel,
+                                                          const uint8_t* data, int length) {
+  const uint32_t at = recordLengths[channel];
+  if (granted_[channel] <= at + kMaxEventBytes) return false;
+  RecordBuffer& buffer = recordBuffers[channel];
+  uint8_t* out = buffer.contiguous(kMaxEventBytes);
+  if (!out) return false;
+  int n = delta < 0x80 ? (out[0] = static_cast<uint8_t>(delta), 1) : encodeVarLen(delta, out);
+  out[n++] = static_cast<uint8_t>(statusBase + channel);
+  if (length > 0) out[n++] = data[0];
+  if (length > 1) out[n++] = data[1];
+  buffer.commit(n);
+  recordLengths[channel] = at + n;
+  return true;
+}
+
 void Recorder::recordChannelMessage(uint8_t statusBase, int channel, const uint8_t* data, int length) {
   if (!isChannel(channel)) return;
   const uint32_t delta = deltaTicks(channel);
@@ -197,24 +217,6 @@ void Recorder::closeSoundingNotes() {
     sounding_[k].reset();
   }
   closing_ = false;
-}
-
-// The hot path: room for the longest event, so no byte of it needs the
-// buffer to grow and it is encoded in place. False, with nothing written,
-// when there is not.
-bool Recorder::writeInPlace(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length) {
-  const uint32_t at = recordLengths[channel];
-  if (granted_[channel] <= at + kMaxEventBytes) return false;
-  RecordBuffer& buffer = recordBuffers[channel];
-  uint8_t* out = buffer.contiguous(kMaxEventBytes);
-  if (!out) return false;
-  int n = delta < 0x80 ? (out[0] = static_cast<uint8_t>(delta), 1) : encodeVarLen(delta, out);
-  out[n++] = static_cast<uint8_t>(statusBase + channel);
-  if (length > 0) out[n++] = data[0];
-  if (length > 1) out[n++] = data[1];
-  buffer.commit(n);
-  recordLengths[channel] = at + n;
-  return true;
 }
 
 void Recorder::recordEvent(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length) {
