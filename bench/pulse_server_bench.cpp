@@ -1,12 +1,21 @@
 // The steady pulse of synth_pulse_bench heard through a real PulseAudio
 // server, as most desktops hear the internal synthesiser: the bench starts
 // Debian's pulseaudio in user mode (its own runtime folder, a null sink, no
-// other module) and records the sink's monitor with parec. Claves every
-// 231 ms from the play loop's live clock (real time where granted), then the
-// synthesiser's own player, fluidsynth -a pulseaudio, on a MIDI file of the
-// same pulse. Each inter-onset interval against the recording's mean.
-// Prints figures; asserts nothing. Usage: pulse_server_bench [COUNT]
-
+// other module; tests/support/pulse_server.h) and records the sink's
+// monitor with parec. Claves every 231 ms from the play loop's live clock,
+// at normal and at real-time priority, through the synthesiser's own
+// PulseAudio stream; then the synthesiser's own player, fluidsynth -a
+// pulseaudio, on a MIDI file of the same pulse. Each inter-onset interval
+// against the recording's mean. Prints figures; asserts nothing.
+// Usage: pulse_server_bench [COUNT]
+//
+// Three runs of 100 claves, 26 Dec 2026, on the shared 15-core machine
+// while other developers built and tested (load average 7.0, 7.0, 4.3):
+// ours p50 0.335-0.349 ms, p99 1.005-1.019 ms (the 64-frame block at
+// 48 kHz is 1.33 ms), fitted rate 1.000, at normal priority and real time
+// alike, every onset heard; fluidsynth -a pulseaudio p50 0.99-7.6 ms, p99
+// 8.3-45.8 ms, fitted rate 1.003-1.041. Stream latency granted by the
+// server: 25 ms buffer and 15 ms sink.
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,6 +148,7 @@ int main(int argc, char** argv) {
     report("fluidsynth -a pulseaudio on the same pulse", testing::onsets(testing::readFirstChannel(wav), 0.01f, 2400),
            count);
   }
+  std::fflush(stdout);
   std::system("uptime");
   return 0;
 }

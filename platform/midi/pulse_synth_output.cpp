@@ -155,6 +155,7 @@ bool PulseSynthOutput::start(Render render, void* data) {
   // (corked by the server's policy) is waited for no longer than this.
   if (ready && !waitFor([this] { return playing_; }, kWaitSeconds))
     logLine("synthesiser", "the PulseAudio server does not play the stream yet");
+  ready = ready && !lost();
   if (ready) {
     logFormat("synthesiser", "PulseAudio stream at %u Hz, lead %.1f ms", rate_, double(lead_) / 1e6);
   } else {
