@@ -179,8 +179,8 @@ void PulseSynthOutput::streamChanged(pa_stream* stream, void* self) {
   auto* out = static_cast<PulseSynthOutput*>(self);
   const pa_stream_state_t state = pa_stream_get_state(stream);
   if (state == PA_STREAM_READY) {
-    // Before the first request: what the server granted is the most a
-    // written frame waits before it is heard.
+    // Before the first request: the stream's buffer as granted, the lead
+    // until the first timing once it plays adds the sink's own latency.
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream);
     out->bufferUs_ = granted ? pa_bytes_to_usec(granted->tlength, pa_stream_get_sample_spec(stream)) : kTargetLatencyUs;
     out->lead_ = MidiMoment(out->bufferUs_) * 1000;

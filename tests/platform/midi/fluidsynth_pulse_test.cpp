@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/midi/diagnostic_log.h"
 #include "platform/midi/fluidsynth_device.h"
 #include "platform/midi/monotonic_clock.h"
 #include "tests/support/audio_onsets.h"
@@ -30,10 +31,13 @@ class FluidSynthPulseTest : public ::testing::Test {
     if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
     server = std::make_unique<PulseServer>(::testing::UnitTest::GetInstance()->current_test_info()->name());
     ASSERT_TRUE(server->running()) << "see " << server->dir() << "/server.log";
+    configureLog(log().c_str());
     synth = FluidSynthDevice::open(soundfont, {"pulseaudio"});
+    configureLog("0");
     ASSERT_TRUE(synth);
     ASSERT_TRUE(synth->send(kDrums, 2, 0));
   }
+  std::string log() const { return (server->dir() / "sonavine.log").string(); }
   // What pactl prints of the server.
   std::string pactl(const std::vector<std::string>& args) const {
     std::vector<std::string> argv = {"pactl"};
@@ -69,6 +73,7 @@ TEST_F(FluidSynthPulseTest, NotesAreHeardInOrderThroughTheSynthesisersOwnStream)
   const std::string inputs = pactl({"list", "sink-inputs"});
   EXPECT_NE(inputs.find("application.name = \"Sonavine\""), std::string::npos) << inputs;
   EXPECT_NE(inputs.find("media.role = \"music\""), std::string::npos) << inputs;
+  EXPECT_NE(testing::readFileText(log()).find("playing through PulseAudio"), std::string::npos);
 
   const std::string wav = (server->dir() / "heard.wav").string();
   testing::ChildProcess rec;
@@ -119,6 +124,24 @@ TEST_F(FluidSynthPulseTest, AServerGoneDuringAPlayIsReportedLost) {
   const uint8_t claves[3] = {0x99, 75, 100};
   EXPECT_FALSE(synth->send(claves, 3, monotonicNow()));
   synth.reset();
+}
+
+// With no server answering, the device says so in the log and opens
+// without starting one; FluidSynth's own driver then finds none either.
+TEST(FluidSynthPulse, NoServerAnsweringIsSaidAndNoneStarted) {
+  if (!PulseServer::installed()) GTEST_SKIP() << "pulseaudio is not installed";
+  const std::string soundfont = findSoundfont();
+  if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
+  const std::filesystem::path dir = std::filesystem::current_path() / "no-server";
+  std::filesystem::create_directories(dir);
+  setenv("PULSE_SERVER", ("unix:" + (dir / "native").string()).c_str(), 1);
+  const std::string log = (dir / "sonavine.log").string();
+  std::filesystem::remove(log);
+  configureLog(log.c_str());
+  EXPECT_FALSE(FluidSynthDevice::open(soundfont, {"pulseaudio"}));
+  configureLog("0");
+  EXPECT_NE(testing::readFileText(log).find("no PulseAudio server"), std::string::npos) << testing::readFileText(log);
+  EXPECT_FALSE(std::filesystem::exists(dir / "native"));
 }
 
 }  // namespace
