@@ -14,8 +14,11 @@
 // ours p50 0.335-0.349 ms, p99 1.005-1.019 ms (the 64-frame block at
 // 48 kHz is 1.33 ms), fitted rate 1.000, at normal priority and real time
 // alike, every onset heard; fluidsynth -a pulseaudio p50 0.99-7.6 ms, p99
-// 8.3-45.8 ms, fitted rate 1.003-1.041. Stream latency granted by the
-// server: 25 ms buffer and 15 ms sink.
+// 8.3-45.8 ms, fitted rate 1.003-1.041. Beside a parallel build of the
+// program (load average 24): ours p99 1.005 ms at normal priority, 2.224 ms
+// at real time (one 64-frame widening of the latency for a late message),
+// fluidsynth's p99 175.9 ms, fitted rate 1.204. Stream latency granted by
+// the server: 25 ms buffer and 15 ms sink.
 #include <unistd.h>
 
 #include <algorithm>
