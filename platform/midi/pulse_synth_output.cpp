@@ -220,8 +220,18 @@ void PulseSynthOutput::write(size_t bytes) {
     pa_usec_t played = 0;
     const MidiMoment before = monotonicNow();
     const bool known = timing ? pa_stream_get_time(stream_, &played) == 0 : written_ == 0;
-    StreamWriteStart start = streamWriteStart(written_, rate_, played, lead_, before, monotonicNow());
+    const MidiMoment after = monotonicNow();
+    StreamWriteStart start = streamWriteStart(written_, rate_, played, lead_, before, after);
     start.clean = start.clean && known;
+    if (start.clean && timing && timing->playing) {
+      const MidiMoment endLatency = start.moment + lead_ + MidiMoment(frames) * 1'000'000'000 / rate_ - after;
+      const MidiMoment wider = widenedLead(lead_, endLatency);
+      if (wider != lead_) {
+        start.moment -= wider - lead_;
+        lead_ = wider;
+        logFormat("synthesiser", "the PulseAudio stream's latency grew: lead %.0f ms", double(lead_) / 1e6);
+      }
+    }
     render_(data_, static_cast<float*>(buffer), frames, start);
     if (pa_stream_write(stream_, buffer, size_t(frames) * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
     written_ += frames;

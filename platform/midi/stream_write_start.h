@@ -6,6 +6,7 @@
 // heard later, not sooner, so placing by this moment keeps the messages'
 // intervals whatever the requests' timing. Pure; no clock read here.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/midi_device.h"
@@ -34,6 +35,19 @@ inline StreamWriteStart streamWriteStart(uint64_t written, uint32_t rate, uint64
   out.moment = heard - lead;
   out.clean = after - before <= maxReadNs;
   return out;
+}
+
+// The most a stream's lead widens to.
+inline constexpr MidiMoment kMostLeadNs = 250'000'000;
+
+// The lead that covers a buffer whose last frame is heard endLatency after
+// it was written: widened to the next millisecond where it falls short, up
+// to kMostLeadNs. A server whose latency grows then delays every note after
+// by as much, once, instead of letting them come late and uneven.
+inline MidiMoment widenedLead(MidiMoment lead, MidiMoment endLatency) {
+  if (endLatency <= lead) return lead;
+  constexpr MidiMoment kMs = 1'000'000;
+  return std::max(lead, std::min((endLatency + kMs - 1) / kMs * kMs, kMostLeadNs));
 }
 
 }  // namespace sonavine

@@ -81,5 +81,22 @@ TEST(StreamWriteStart, AReadHeldUpIsNotClean) {
   }
 }
 
+// A server whose latency exceeds the lead widens it to the next
+// millisecond, never past the bound and never narrower.
+TEST(StreamWriteStart, TheLeadWidensToCoverTheServersLatency) {
+  struct Case {
+    MidiMoment lead, endLatency, widened;
+  };
+  for (const Case& c : std::vector<Case>{{40 * kMs, 39 * kMs, 40 * kMs},
+                                         {40 * kMs, 40 * kMs, 40 * kMs},
+                                         {40 * kMs, 40 * kMs + 1, 41 * kMs},
+                                         {40 * kMs, 57 * kMs + kMs / 2, 58 * kMs},
+                                         {40 * kMs, 900 * kMs, kMostLeadNs},
+                                         {kMostLeadNs + kMs, 900 * kMs, kMostLeadNs + kMs}}) {
+    SCOPED_TRACE(::testing::Message() << c.lead << " ns, the buffer's end heard after " << c.endLatency << " ns");
+    EXPECT_EQ(widenedLead(c.lead, c.endLatency), c.widened);
+  }
+}
+
 }  // namespace
 }  // namespace sonavine
