@@ -33,14 +33,12 @@ class PulseSynthOutput {
   PulseSynthOutput(const PulseSynthOutput&) = delete;
   PulseSynthOutput& operator=(const PulseSynthOutput&) = delete;
 
-  // The server's own rate, so that it does not resample.
+  // The rate of the sink the stream goes to, so that the server does not
+  // resample.
   uint32_t sampleRate() const { return rate_; }
-  // Opens the stream; the requests begin at once.
+  // Opens the stream and waits, a few seconds at most, until the server
+  // plays it; the requests begin at once. False when it does not open.
   bool start(Render render, void* data);
-  // How much later than its moment a message is heard at most, the stream's
-  // buffer and the sink's latency both, as the server granted them; known
-  // once started. The renderer maps moments to frames this much later.
-  MidiMoment lead() const { return lead_; }
   // True once the server or the stream is gone (any thread may ask).
   bool lost() const { return lost_.load(std::memory_order_relaxed); }
 
@@ -58,6 +56,9 @@ class PulseSynthOutput {
   pa_context* context_ = nullptr;
   pa_stream* stream_ = nullptr;
   uint32_t rate_ = 44100;
+  // How much later than its moment a message is heard at most: the stream's
+  // buffer and the sink's latency as the server gives them, widened when
+  // they grow. The loop's thread only, or its lock held.
   MidiMoment lead_ = 0;
   std::atomic<bool> lost_{false};
   bool connected_ = false;  // the loop's thread only
