@@ -1,10 +1,10 @@
 #pragma once
 // The internal synthesiser: FluidSynth in-process, heard through our own
-// PulseAudio or JACK output or else the first of FluidSynth's audio drivers
-// that opens. Messages are scheduled: the
-// audio callback applies each at the block of its moment on the driver's
-// sample clock, a fixed latency later (a driver that cannot call back, as
-// the file driver, plays them at once). Volume is the synthesiser's gain.
+// PulseAudio or JACK output, or else the first of FluidSynth's audio
+// drivers that opens. Messages are scheduled: the audio callback applies
+// each at the block of its moment on the stream's clock, a fixed latency
+// later (a driver that cannot call back, as the file driver, plays them at
+// once). Volume is the synthesiser's gain.
 // Owned by the output layer once opened.
 
 #include <memory>
