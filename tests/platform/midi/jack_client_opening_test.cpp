@@ -112,10 +112,12 @@ TEST_F(JackClientLockTest, APlantedSymbolicLinkIsNotFollowed) {
 
 // The program names every client "Sonavine", on whichever server it runs:
 // copies of it opening clients at once, each on a server of its own, all get
-// their clients.
+// their clients. The name is the test's own, so that programs outside the
+// test that open without the lock cannot take the openers' sockets.
 TEST(JackClientOpening, ClientsOfOneNameOpenAtOnceOnServersOfTheirOwn) {
   constexpr int kServers = 3;
   constexpr int kRounds = 40;
+  const std::string name = "opening-" + std::to_string(getpid());
   std::vector<std::unique_ptr<JackDummyServer>> servers;
   for (int i = 0; i < kServers; ++i) {
     servers.push_back(std::make_unique<JackDummyServer>("opening" + std::to_string(i)));
@@ -125,7 +127,7 @@ TEST(JackClientOpening, ClientsOfOneNameOpenAtOnceOnServersOfTheirOwn) {
   for (int i = 0; i < kServers; ++i) {
     setenv("JACK_DEFAULT_SERVER", servers[i]->name().c_str(), 1);
     openers.push_back(std::make_unique<ChildProcess>());
-    ASSERT_TRUE(openers.back()->start({JACK_OPEN_ROUNDS, "locked", "Sonavine", std::to_string(kRounds)},
+    ASSERT_TRUE(openers.back()->start({JACK_OPEN_ROUNDS, "locked", name, std::to_string(kRounds)},
                                       "opener" + std::to_string(i) + ".log"));
   }
   for (int i = 0; i < kServers; ++i)
