@@ -134,6 +134,8 @@ RenderOutcome exportSound(DialogHost& host, const CompositionModel& model, const
   progress.show();
   poll.start(kProgressUpdateMs);
   if (!finished) loop.exec();
+  // The loop also ends when the program does (TERM): the rest is not rendered.
+  if (!finished) cancel = true;
   worker.join();
   poll.stop();
   progress.hide();
