@@ -43,6 +43,9 @@ declare -A dialogs=(
   [FEN_GRAPH]="click main 139 27; click 270 54; tap 190 153; click 328 368"
   [FEN_NOM_CONTROLLER]="preview name 'Name ? (no name = delete)' 19"
   [HELP]="click main 587 27"
+  # The sound export of the demo made nine hours long (the total duration's
+  # hours), held still a moment after its progress dialog shows.
+  [EXPORT_PROGRESS]="click main 460 439; press Left Left; type 9; key Return; menu 9; key Return; pause 1; hold"
   # An unsaved change, then the command menu, or its Quit.
   [UNDO_MENU]="$editDynamic; menu"
   [SAVE_CHANGES]="$editDynamic; menu 1"

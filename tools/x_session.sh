@@ -20,6 +20,8 @@
 #   press KEY...    press keys there, for keys that open or close no window
 #   field X Y TEXT  replace the text of the field at (X, Y) of the window in front
 #   pause SECONDS   wait (the composition window is drawn a second after start-up)
+#   hold            stop the program (SIGSTOP): a window that changes by itself,
+#                   a progress, keeps still for a picture; it goes on at the end
 #   formula TOKEN.. enter a formula in the loop editor with its token buttons
 #                   (Y Z sinY cosY sinZ cosZ + - x / "(" ")")
 # Positions are in pixels at scale 1; a click or key waits for the focus to
@@ -46,8 +48,11 @@ session_begin() {
 }
 
 session_end() {
-  # The program first, the X server last.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+  # The program first, the X server last; a held program takes its TERM once it goes on.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    kill -CONT "${pids[i]}" 2>/dev/null || true
+  done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
@@ -181,6 +186,7 @@ run_steps() {
       key) shift; xdotool key "$@"; focusLeaves "$before" ;;
       type) xdotool type "$2" ;;
       pause) sleep "$2" ;;
+      hold) kill -STOP "$program" ;;
       press) shift; xdotool key "$@"; sleep 0.2 ;;
       field)
         xdotool mousemove --window "$before" $(($2 * scale)) $(($3 * scale)) click 1 key ctrl+a type "$4"
