@@ -86,9 +86,14 @@ TEST(SoundExport, ACancelledExportLeavesNoFileAndTheOldOneAsItWas) {
       QTimer cancel;
       cancel.setInterval(1);
       bool clicked = false;
+      QStringList afterwards;  // the dialog's words once stopped
       QObject::connect(&cancel, &QTimer::timeout, [&] {
         QProgressDialog* p = progressShown();
-        if (!p || clicked) return;
+        if (!p) return;
+        if (clicked) {
+          afterwards << p->labelText();
+          return;
+        }
         clicked = true;
         way.stop(*p);
       });
@@ -97,6 +102,9 @@ TEST(SoundExport, ACancelledExportLeavesNoFileAndTheOldOneAsItWas) {
       cancel.stop();
       if (way.ends) testing::runAgainAfterExit();
       EXPECT_TRUE(clicked);
+      if (!way.ends) {
+        for (const QString& label : afterwards) EXPECT_EQ(label, QString(name) + "\nCancelling...");
+      }
       EXPECT_EQ(QDir::current().entryList(QDir::Files), before);
       EXPECT_EQ(testing::readFileBytes("OLD.WAV"), old);
       EXPECT_TRUE(a.shell.messages.empty());
