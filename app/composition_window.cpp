@@ -161,9 +161,10 @@ void TCompo::paintEvent(QPaintEvent*) {
 
 // Unsaved changes put a star after the name (or where it would stand).
 void TCompo::showCaption() {
-  const size_t length = strnlen(model_.compositionPath, sizeof model_.compositionPath);
+  const QString path =
+      QString::fromStdString(pathToUtf8({model_.compositionPath, strnlen(model_.compositionPath, kPathBytes)}));
   QString caption = QStringLiteral("Sonavine : ");
-  if (length < 25) caption += QString::fromStdString(cp1252ToUtf8({model_.compositionPath, length}));
+  if (path.toUcs4().size() < 25) caption += path;
   if (unsavedChanges && unsavedChanges()) caption += QLatin1Char('*');
   if (host_.mainWindow) host_.mainWindow->window()->setWindowTitle(caption);
 }

@@ -46,7 +46,7 @@ std::string askCompositionFileName(QWidget* parent, const char* currentPath, boo
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   dialog.setNameFilter(QString::fromLatin1(kCompositionFilter));
   dialog.setDirectory(QDir::current());
-  const QString proposed = QString::fromStdString(cp1252ToUtf8({currentPath, strnlen(currentPath, kPathBytes)}));
+  const QString proposed = QString::fromStdString(pathToUtf8({currentPath, strnlen(currentPath, kPathBytes)}));
   if (!proposed.isEmpty()) dialog.selectFile(proposed);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return compositionPathFor(dialog.selectedFiles().constFirst());

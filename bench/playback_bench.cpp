@@ -31,6 +31,7 @@
 #include "platform/midi/live_clock.h"
 #include "platform/midi/monotonic_clock.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
 
 namespace sonavine {
 namespace {
@@ -213,21 +214,42 @@ void liveTiming(int seconds) {
               1e6 * (plain.cpu - bare) / plain.dues.size());
 }
 
-// Best of three, the machine being shared.
-void offlineSpeed() {
+// FNV-1a of the file: the same figure before and after a change to the
+// play loop says it wrote the same bytes.
+uint64_t fileHash(const char* path, size_t& size) {
+  const std::vector<uint8_t> bytes = testing::readFileBytes(path);
+  size = bytes.size();
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  return h;
+}
+
+// Best of `runs`, the machine being shared.
+void offlineSpeed(int runs) {
   double best = 1e9;
-  for (int run = 0; run < 3; ++run) {
+  double bestPlay = 1e9;
+  double bestPlayCpu = 1e9;
+  uint64_t hash = 0;
+  size_t size = 0;
+  for (int run = 0; run < runs; ++run) {
     Rig rig(36000, 1, false);
     rig.recorder.beginRecording(rig.engine.hundredths);
     OfflineClock clock;
     const int64_t t0 = monotonicNow();
+    const double cpu0 = cpuSeconds();
     rig.engine.runPlayback(rig.view, clock);
+    const int64_t t1 = monotonicNow();
+    bestPlayCpu = std::min(bestPlayCpu, cpuSeconds() - cpu0);
     rig.recorder.writeMidiFile("/tmp/sonavine-bench-hour.mid");
     best = std::min(best, (monotonicNow() - t0) / 1e9);
+    bestPlay = std::min(bestPlay, (t1 - t0) / 1e9);
+    if (run == runs - 1) hash = fileHash("/tmp/sonavine-bench-hour.mid", size);
     std::remove("/tmp/sonavine-bench-hour.mid");
   }
   std::printf("offline, one hour, 16 tracks, units of 11 ms, recorded to MIDI: %.3f s, %.0f x real time\n", best,
               3600.0 / best);
+  std::printf("  the play alone (best): %.3f s, %.3f s CPU; the file: %zu bytes, FNV-1a %016llx\n", bestPlay,
+              bestPlayCpu, size, static_cast<unsigned long long>(hash));
 }
 
 // The same performance with its audio: the renderer keeps every sample in
@@ -290,11 +312,16 @@ void offlineWavSpeed(int minutes, int cores) {
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
-  const std::string only = argc > 2 ? argv[2] : "";  // "live" or "offline"
+  // "live", "offline", or "midi": the offline MIDI render alone, `seconds` times (for a profiler).
+  const std::string only = argc > 2 ? argv[2] : "";
   // The cores the WAV render is compared at against one: the machine's by default.
   const int cores = argc > 3 ? std::atoi(argv[3]) : sonavine::FluidSynthRenderer::machineCores();
+  if (only == "midi") {
+    sonavine::offlineSpeed(seconds);
+    return 0;
+  }
   if (only != "live") {
-    sonavine::offlineSpeed();
+    sonavine::offlineSpeed(3);
     sonavine::offlineWavSpeed(2, cores);
   }
   if (only != "offline") sonavine::liveTiming(seconds);

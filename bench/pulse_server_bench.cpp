@@ -1,12 +1,24 @@
 // The steady pulse of synth_pulse_bench heard through a real PulseAudio
 // server, as most desktops hear the internal synthesiser: the bench starts
 // Debian's pulseaudio in user mode (its own runtime folder, a null sink, no
-// other module) and records the sink's monitor with parec. Claves every
-// 231 ms from the play loop's live clock (real time where granted), then the
-// synthesiser's own player, fluidsynth -a pulseaudio, on a MIDI file of the
-// same pulse. Each inter-onset interval against the recording's mean.
-// Prints figures; asserts nothing. Usage: pulse_server_bench [COUNT]
-
+// other module; tests/support/pulse_server.h) and records the sink's
+// monitor with parec. Claves every 231 ms from the play loop's live clock,
+// at normal and at real-time priority, through the synthesiser's own
+// PulseAudio stream; then the synthesiser's own player, fluidsynth -a
+// pulseaudio, on a MIDI file of the same pulse. Each inter-onset interval
+// against the recording's mean. Prints figures; asserts nothing.
+// Usage: pulse_server_bench [COUNT]
+//
+// Three runs of 100 claves, 26 Dec 2026, on the shared 15-core machine
+// while other developers built and tested (load average 7.0, 7.0, 4.3):
+// ours p50 0.335-0.349 ms, p99 1.005-1.019 ms (the 64-frame block at
+// 48 kHz is 1.33 ms), fitted rate 1.000, at normal priority and real time
+// alike, every onset heard; fluidsynth -a pulseaudio p50 0.99-7.6 ms, p99
+// 8.3-45.8 ms, fitted rate 1.003-1.041. Beside a parallel build of the
+// program (load average 24): ours p99 1.005 ms at normal priority, 2.224 ms
+// at real time (one 64-frame widening of the latency for a late message),
+// fluidsynth's p99 175.9 ms, fitted rate 1.204. Stream latency granted by
+// the server: 25 ms buffer and 15 ms sink.
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +37,7 @@
 #include "tests/support/audio_onsets.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/pulse_server.h"
 
 namespace sonavine {
 namespace {
@@ -85,34 +98,24 @@ int main(int argc, char** argv) {
   using namespace sonavine;
   const int count = argc > 1 ? std::atoi(argv[1]) : 100;
   const std::string soundfont = findSoundfont();
-  const std::string dir = "/tmp/sonavine-pulse-" + std::to_string(getpid());
-  std::system(("mkdir -p " + dir).c_str());
-  setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
-  setenv("PULSE_RUNTIME_PATH", (dir + "/pulse").c_str(), 1);
-  setenv("PULSE_STATE_PATH", (dir + "/state").c_str(), 1);
-  setenv("PULSE_SINK", "bench", 1);
-  setenv("HOME", dir.c_str(), 1);  // the server's cookie and the clients' config
-  testing::ChildProcess server;
-  server.start({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--log-target=stderr",
-                "-L", "module-native-protocol-unix", "-L",
-                "module-null-sink sink_name=bench rate=48000 format=float32le channels=2"},
-               dir + "/server.log");
-  if (!testing::waitUntil([] { return std::system("pactl info >/dev/null 2>&1") == 0; }, 10s)) {
-    std::printf("the PulseAudio server did not start (%s/server.log)\n", dir.c_str());
+  testing::PulseServer server("bench");
+  if (!server.running()) {
+    std::printf("the PulseAudio server did not start (%s/server.log)\n", server.dir().c_str());
     return 0;
   }
+  const std::string dir = server.dir().string();
   std::system("pactl info 2>/dev/null | grep -E 'Server Version|Default Sink'");
   const double seconds = 1.5 + count * kSpacingMs / 1000.0;
   for (bool realTime : {false, true}) {
     const std::string wav = dir + "/ours.wav";
     testing::ChildProcess rec;
-    rec.start({"parec", "-d", "bench.monitor", "--rate=48000", "--channels=2", "--format=float32le",
-               "--file-format=wav", wav});
+    rec.start({"parec", "-d", testing::PulseServer::kMonitor, "--rate=48000", "--channels=2", "--format=float32le",
+               "--latency-msec=10", "--file-format=wav", wav});
     std::this_thread::sleep_for(300ms);
     {
       auto synth = FluidSynthDevice::open(soundfont, {"pulseaudio"});
       if (!synth) {
-        std::printf("the synthesiser did not open on the pulseaudio driver\n");
+        std::printf("the synthesiser did not open on PulseAudio\n");
         return 0;
       }
       synth->send(kDrums, 2, 0);
@@ -127,7 +130,7 @@ int main(int argc, char** argv) {
       }
       std::this_thread::sleep_for(700ms);
       rec.stop();
-      report(std::string("internal synthesiser through PulseAudio, sender ") +
+      report(std::string("internal synthesiser, its own PulseAudio stream, sender ") +
                  (clock.realTimePriority() > 0 ? "real time" : "normal priority"),
              testing::onsets(testing::readFirstChannel(wav), 0.01f, 2400), count);
     }
@@ -137,8 +140,8 @@ int main(int argc, char** argv) {
     writePulseMidi(mid, count);
     const std::string wav = dir + "/theirs.wav";
     testing::ChildProcess rec;
-    rec.start({"parec", "-d", "bench.monitor", "--rate=48000", "--channels=2", "--format=float32le",
-               "--file-format=wav", wav});
+    rec.start({"parec", "-d", testing::PulseServer::kMonitor, "--rate=48000", "--channels=2", "--format=float32le",
+               "--latency-msec=10", "--file-format=wav", wav});
     std::this_thread::sleep_for(300ms);
     testing::ChildProcess player;
     player.start({"fluidsynth", "-ni", "-a", "pulseaudio", "-r", "48000", soundfont, mid}, dir + "/player.log");
@@ -148,7 +151,7 @@ int main(int argc, char** argv) {
     report("fluidsynth -a pulseaudio on the same pulse", testing::onsets(testing::readFirstChannel(wav), 0.01f, 2400),
            count);
   }
-  server.stop();
-  std::system(("rm -rf " + dir).c_str());
+  std::fflush(stdout);
+  std::system("uptime");
   return 0;
 }

@@ -101,4 +101,12 @@ std::string utf8ToCp1252(std::string_view utf8) {
   return out;
 }
 
+std::string pathToUtf8(std::string_view bytes) {
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    char32_t c = 0;
+    if (!decodeUtf8(bytes, pos, c)) return cp1252ToUtf8(bytes);
+  }
+  return std::string(bytes);
+}
+
 }  // namespace sonavine

@@ -21,4 +21,10 @@ std::string cp1252ToUtf8(std::string_view bytes);
 // each byte of malformed UTF-8, becomes '?'.
 std::string utf8ToCp1252(std::string_view utf8);
 
+// A file path as the program holds it, for showing: the file dialog hands
+// UTF-8, which stays; bytes that are no UTF-8 (a configuration written on
+// the 16-bit system) are read as code page 1252. The bytes themselves are
+// what opens the file either way.
+std::string pathToUtf8(std::string_view bytes);
+
 }  // namespace sonavine

@@ -1,86 +1,82 @@
 #pragma once
-// The bytes of one recorded track: a resizable byte array like
-// std::vector<uint8_t>, but grown with realloc, so a large buffer moves by
-// remapping its pages instead of being copied into fresh ones (an hour's
-// recording is tens of megabytes). Owns its memory.
+// The bytes of one recorded track, in chunks: growing never copies what is
+// written and never zeroes what is about to be, and the large chunks are
+// aligned for the kernel's huge pages (an hour's recording is tens of
+// megabytes, faulted in 4 KB pages otherwise). The bytes come out chunk by
+// chunk, in order. Owns its memory.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <new>
+#include <vector>
 
 namespace sonavine {
 
 class RecordBuffer {
  public:
-  using value_type = uint8_t;
-  using iterator = uint8_t*;
-  using const_iterator = const uint8_t*;
-
   RecordBuffer() = default;
-  RecordBuffer(const RecordBuffer& other) { *this = other; }
+  RecordBuffer(const RecordBuffer& other);
   RecordBuffer(RecordBuffer&& other) noexcept { swap(other); }
-  RecordBuffer& operator=(const RecordBuffer& other) {
-    if (this != &other) {
-      clear();
-      resize(other.size_);
-      if (size_ > 0) std::memcpy(bytes_, other.bytes_, size_);
-    }
-    return *this;
-  }
-  RecordBuffer& operator=(RecordBuffer&& other) noexcept {
-    RecordBuffer gone(std::move(other));
-    swap(gone);
-    return *this;
-  }
-  ~RecordBuffer() { std::free(bytes_); }
+  RecordBuffer& operator=(const RecordBuffer& other);
+  RecordBuffer& operator=(RecordBuffer&& other) noexcept;
+  ~RecordBuffer();
 
+  // The bytes written.
   size_t size() const { return size_; }
-  uint8_t* data() { return bytes_; }
-  const uint8_t* data() const { return bytes_; }
-  uint8_t& operator[](size_t i) { return bytes_[i]; }
-  uint8_t operator[](size_t i) const { return bytes_[i]; }
-  iterator begin() { return bytes_; }
-  iterator end() { return bytes_ + size_; }
-  const_iterator begin() const { return bytes_; }
-  const_iterator end() const { return bytes_ + size_; }
+  // Room for `total` bytes in all, so that writing up to there cannot fail.
+  // Throws std::bad_alloc when the memory cannot grow; the bytes held are
+  // then unchanged.
+  void reserve(size_t total);
+  size_t capacity() const { return capacity_; }
 
-  // New bytes are 0. Throws std::bad_alloc when the memory cannot grow; the
-  // buffer is then unchanged.
-  void resize(size_t n) {
-    const size_t old = size_;
-    extend(n);
-    if (n > old) std::memset(bytes_ + old, 0, n - old);
+  // The writes go within what is reserved.
+  void push(uint8_t byte) {
+    if (at_ == end_) enterNextChunk();
+    *at_++ = byte;
+    ++size_;
   }
-  // As resize, but the new bytes are left as they come, for a writer that
-  // fills them before anything reads them: the recorder grows by a step
-  // ahead of what it writes, and zeroing it first would touch every byte twice.
-  void extend(size_t n) {
-    if (n > capacity_) {
-      const size_t capacity = std::max(n, 2 * capacity_);
-      void* grown = std::realloc(bytes_, capacity);
-      if (!grown) throw std::bad_alloc();
-      bytes_ = static_cast<uint8_t*>(grown);
-      capacity_ = capacity;
-    }
-    size_ = n;
+  // Where `n` bytes can be written in one piece, or null when the chunk has
+  // less room left than that; commit(n) then counts them.
+  uint8_t* contiguous(size_t n) { return static_cast<size_t>(end_ - at_) >= n ? at_ : nullptr; }
+  void commit(size_t n) {
+    at_ += n;
+    size_ += n;
   }
+  // Forgets the bytes from `n` on (n at most size()).
+  void truncate(size_t n);
   // Keeps the memory for the next recording.
-  void clear() { size_ = 0; }
-  void swap(RecordBuffer& other) noexcept {
-    std::swap(bytes_, other.bytes_);
-    std::swap(size_, other.size_);
-    std::swap(capacity_, other.capacity_);
-  }
+  void clear() { truncate(0); }
+  void swap(RecordBuffer& other) noexcept;
 
-  friend bool operator==(const RecordBuffer& a, const RecordBuffer& b) {
-    return a.size_ == b.size_ && (a.size_ == 0 || std::memcmp(a.bytes_, b.bytes_, a.size_) == 0);
+  // f(const uint8_t* bytes, size_t count) for every written piece, in order;
+  // stops at the first false.
+  template <class F>
+  bool forEachPiece(F f) const {
+    size_t left = size_;
+    for (const Chunk& c : chunks_) {
+      if (left == 0) break;
+      const size_t n = left < c.capacity ? left : c.capacity;
+      if (!f(static_cast<const uint8_t*>(c.bytes), n)) return false;
+      left -= n;
+    }
+    return true;
   }
+  std::vector<uint8_t> bytes() const;
+
+  friend bool operator==(const RecordBuffer& a, const RecordBuffer& b) { return a.bytes() == b.bytes(); }
 
  private:
-  uint8_t* bytes_ = nullptr;
+  struct Chunk {
+    uint8_t* bytes;
+    size_t capacity;
+  };
+  void enterNextChunk();
+  void release() noexcept;
+
+  // Every chunk before the one written is full.
+  std::vector<Chunk> chunks_;
+  size_t current_ = 0;  // the chunk at_ points into, when at_ is set
+  uint8_t* at_ = nullptr;
+  uint8_t* end_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
 };

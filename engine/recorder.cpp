@@ -85,6 +85,7 @@ void Recorder::beginRecording(int32_t& hundredths) {
     recordBuffers[j].clear();
     bufferExists[j] = true;
     recordLengths[j] = 0;
+    granted_[j] = 0;
     lastRecordTime[j] = 0;
     recordDelta[j] = 0;
     sounding_[j].reset();
@@ -101,6 +102,7 @@ void Recorder::releaseRecording() {
     RecordBuffer().swap(recordBuffers[j]);
     bufferExists[j] = false;
     recordLengths[j] = 0;
+    granted_[j] = 0;
   }
   recording = 0;
 }
@@ -131,9 +133,8 @@ void Recorder::markRecorded(int channel) {
 // False after reporting: the memory would not grow, or the recording
 // reached its size limit (the note offs that close it may pass it).
 bool Recorder::grow(int channel) {
-  RecordBuffer& buffer = recordBuffers[channel];
   uint64_t held = 0;
-  for (const RecordBuffer& b : recordBuffers) held += b.size();
+  for (uint32_t g : granted_) held += g;
   if (!closing_ && held + kGrowStep > maxRecordingBytes) {
     limitReached_ = true;
     reportRecordingError();
@@ -142,7 +143,9 @@ bool Recorder::grow(int channel) {
   bool grown = !(allocationFails && allocationFails());
   if (grown) {
     try {
-      buffer.extend(static_cast<size_t>(recordLengths[channel]) + kGrowStep);
+      const uint32_t wanted = recordLengths[channel] + kGrowStep;
+      recordBuffers[channel].reserve(wanted);
+      granted_[channel] = wanted;
     } catch (const std::bad_alloc&) {
       grown = false;
     }
@@ -154,8 +157,9 @@ bool Recorder::grow(int channel) {
 bool Recorder::recordByte(int channel, uint8_t byte) {
   if (!isChannel(channel) || !bufferExists[channel]) return true;
   uint32_t& length = recordLengths[channel];
-  if (recordBuffers[channel].size() <= static_cast<size_t>(length) + 1 && !grow(channel)) return false;
-  recordBuffers[channel][length++] = byte;
+  if (granted_[channel] <= length + 1 && !grow(channel)) return false;
+  recordBuffers[channel].push(byte);
+  ++length;
   return true;
 }
 
@@ -166,8 +170,31 @@ void Recorder::recordVarLen(uint32_t value, int channel) {
     if (!recordByte(channel, bytes[i])) return;
 }
 
+// The hot path: room for the longest event, so no byte of it needs the
+// buffer to grow and it is encoded in place. False, with nothing written,
+// when there is not. Inlined into both callers: the call cost a tenth of
+// the offline render.
+[[gnu::always_inline]] inline bool Recorder::writeInPlace(uint32_t delta, uint8_t statusBase, int channel,
+                                                          const uint8_t* data, int length) {
+  const uint32_t at = recordLengths[channel];
+  if (granted_[channel] <= at + kMaxEventBytes) return false;
+  RecordBuffer& buffer = recordBuffers[channel];
+  uint8_t* out = buffer.contiguous(kMaxEventBytes);
+  if (!out) return false;
+  int n = delta < 0x80 ? (out[0] = static_cast<uint8_t>(delta), 1) : encodeVarLen(delta, out);
+  out[n++] = static_cast<uint8_t>(statusBase + channel);
+  if (length > 0) out[n++] = data[0];
+  if (length > 1) out[n++] = data[1];
+  buffer.commit(n);
+  recordLengths[channel] = at + n;
+  return true;
+}
+
 void Recorder::recordChannelMessage(uint8_t statusBase, int channel, const uint8_t* data, int length) {
-  recordEvent(deltaTicks(channel), statusBase, channel, data, length);
+  if (!isChannel(channel)) return;
+  const uint32_t delta = deltaTicks(channel);
+  if (!bufferExists[channel] || delta > kLongestDelta || !writeInPlace(delta, statusBase, channel, data, length))
+    recordEvent(delta, statusBase, channel, data, length);
   markRecorded(channel);
   if (recording) noteSounding(statusBase, channel, data, length);
 }
@@ -200,6 +227,7 @@ void Recorder::recordEvent(uint32_t delta, uint8_t statusBase, int channel, cons
   const uint32_t start = recordLengths[channel];
   const auto cut = [&] {
     recordLengths[channel] = start;
+    recordBuffers[channel].truncate(start);
     if (limitReached_ && !closing_) closeSoundingNotes();
   };
   // A channel silent for many hours: the delta is carried in steps.
@@ -210,20 +238,8 @@ void Recorder::recordEvent(uint32_t delta, uint8_t statusBase, int channel, cons
     for (int i = 0; i < n + int(sizeof kDeltaCarrier); ++i)
       if (!recordByte(channel, carrier[i])) return cut();
   }
-  RecordBuffer& buffer = recordBuffers[channel];
+  if (writeInPlace(delta, statusBase, channel, data, length)) return;
   const int dataBytes = std::clamp(length, 0, 2);
-  // The hot path: room for the longest event, so no byte of it needs the
-  // buffer to grow and it is encoded in place.
-  const uint32_t at = recordLengths[channel];
-  if (buffer.size() > static_cast<size_t>(at) + kMaxEventBytes) {
-    uint8_t* out = buffer.data() + at;
-    int n = delta < 0x80 ? (out[0] = static_cast<uint8_t>(delta), 1) : encodeVarLen(delta, out);
-    out[n++] = static_cast<uint8_t>(statusBase + channel);
-    if (dataBytes > 0) out[n++] = data[0];
-    if (dataBytes > 1) out[n++] = data[1];
-    recordLengths[channel] = at + n;
-    return;
-  }
   uint8_t event[kMaxEventBytes];
   int n = encodeVarLen(delta, event);
   event[n++] = static_cast<uint8_t>(statusBase + channel);
@@ -287,7 +303,8 @@ bool Recorder::writeMidiFile(const std::string& path) {
     appendChunkStart(chunk, static_cast<uint32_t>(name.size()) + used + 4);
     chunk.insert(chunk.end(), name.begin(), name.end());
     ok = file.write(chunk.data(), chunk.size());
-    if (ok && used > 0) ok = file.write(recordBuffers[j].data(), used);
+    if (ok && used > 0)
+      ok = recordBuffers[j].forEachPiece([&file](const uint8_t* bytes, size_t n) { return file.write(bytes, n); });
     std::vector<uint8_t> end;
     appendEndOfTrack(end);
     if (ok) ok = file.write(end.data(), end.size());

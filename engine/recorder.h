@@ -32,8 +32,7 @@ class Recorder {
   Recorder(CompositionModel& model, Shell& shell);
 
   int16_t recording = 0;
-  // A buffer's size() is its capacity in the original sense; recordLengths
-  // says how much of it is used.
+  // recordLengths[j] is recordBuffers[j].size().
   std::array<RecordBuffer, kMidiChannels> recordBuffers;
   std::array<bool, kMidiChannels> bufferExists{};
   std::array<uint32_t, kMidiChannels> recordLengths{};
@@ -73,6 +72,7 @@ class Recorder {
 
  private:
   bool grow(int channel);
+  bool writeInPlace(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length);
   void noteSounding(uint8_t statusBase, int channel, const uint8_t* data, int length);
   void closeSoundingNotes();
 
@@ -81,6 +81,9 @@ class Recorder {
   // Notes switched on in the recording and not yet off, so a recording that
   // stops at the size limit still ends every note it began.
   std::array<std::bitset<128>, kMidiChannels> sounding_;
+  // What each buffer may hold before it next grows, in steps of a kilobyte
+  // past its length: the size limit counts these, not the memory reserved.
+  std::array<uint32_t, kMidiChannels> granted_{};
   bool limitReached_ = false;
   bool cutShort_ = false;
   bool closing_ = false;

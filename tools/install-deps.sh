@@ -10,7 +10,7 @@ packages=(
   libfluidsynth-dev fluidsynth timgm6mb-soundfont
   libasound2-dev libjack-jackd2-dev jackd2
   python3 python3-mido midicsv sox
-  pulseaudio pulseaudio-utils
+  libpulse-dev pulseaudio pulseaudio-utils
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth x11-utils imagemagick xdotool openbox libx11-dev libxfixes-dev
   desktop-file-utils groff-base lintian appstream

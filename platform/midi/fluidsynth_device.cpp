@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/midi/diagnostic_log.h"
 #include "platform/midi/jack_synth_output.h"
 #include "platform/midi/monotonic_clock.h"
+#include "platform/midi/pulse_synth_output.h"
 
 namespace sonavine {
 
@@ -69,6 +71,10 @@ std::unique_ptr<FluidSynthDevice> FluidSynthDevice::open(const std::string& soun
       logLine("synthesiser", "playing through JACK");
       return d;
     }
+    // PipeWire's pulse server speaks PulseAudio's protocol: our own stream
+    // places the messages by its clock; FluidSynth's driver only if no
+    // server answers.
+    if ((name == "pulseaudio" || name == "pipewire") && d->openPulse(soundfont)) return d;
     if (!d->makeSynth(soundfont, kDefaultRate, true)) return nullptr;
     d->driver_ = firstDriver(d->synth_->settings(), {name}, [&](fluid_settings_t* s) {
       return new_fluid_audio_driver2(s, &FluidSynthDevice::render, d.get());
@@ -86,13 +92,34 @@ std::unique_ptr<FluidSynthDevice> FluidSynthDevice::open(const std::string& soun
   return nullptr;
 }
 
+bool FluidSynthDevice::openPulse(const std::string& soundfont) {
+  if (std::exchange(pulseTried_, true)) return false;
+  std::unique_ptr<PulseSynthOutput> out = PulseSynthOutput::open();
+  if (!out) return false;
+  if (!makeSynth(soundfont, out->sampleRate(), true)) return false;
+  if (!out->start(&FluidSynthDevice::renderPulse, this)) {
+    out.reset();
+    // Its requests may have begun: the next output starts afresh.
+    mapping_ = FrameMapping(rate_);
+    latency_ = 0;
+    return false;
+  }
+  pulse_ = std::move(out);
+  logFormat("synthesiser", "playing through PulseAudio, our own stream at %u Hz", rate_);
+  return true;
+}
+
 FluidSynthDevice::~FluidSynthDevice() {
   // The drivers pull from the synthesiser: they go first.
   if (driver_) delete_fluid_audio_driver(driver_);
   jack_.reset();
+  pulse_.reset();
 }
 
+bool FluidSynthDevice::lost() const { return pulse_ && pulse_->lost(); }
+
 bool FluidSynthDevice::send(const uint8_t* bytes, size_t count, MidiMoment moment) {
+  if (lost()) return false;
   if (!schedule_) return synth_->apply(bytes, count);
   return schedule_->push(bytes, count, moment ? moment : monotonicNow());
 }
@@ -108,6 +135,25 @@ void FluidSynthDevice::renderJack(void* self, float* left, float* right, uint32_
   auto* d = static_cast<FluidSynthDevice*>(self);
   if (cycle.clean) d->mapping_.follow(cycle.frame, cycle.moment, frames, d->schedule_->queued());
   d->render(left, right, frames, cycle.frame);
+}
+
+void FluidSynthDevice::renderPulse(void* self, float* interleaved, uint32_t frames, const StreamWriteStart& start) {
+  auto* d = static_cast<FluidSynthDevice*>(self);
+  if (start.clean) d->mapping_.follow(start.frame, start.moment, frames, d->schedule_->queued());
+  // In slices of a fixed size, so that the allowance does not follow the
+  // size of the server's requests, which vary.
+  constexpr uint32_t kSlice = 2 * SynthSchedule::kBlock;
+  float left[kSlice];
+  float right[kSlice];
+  for (uint32_t done = 0; done < frames;) {
+    const uint32_t n = std::min(kSlice, frames - done);
+    d->render(left, right, n, start.frame + done);
+    for (uint32_t i = 0; i < n; ++i) {
+      interleaved[2 * (done + i)] = left[i];
+      interleaved[2 * (done + i) + 1] = right[i];
+    }
+    done += n;
+  }
 }
 
 void FluidSynthDevice::render(float* left, float* right, uint32_t frames, uint32_t start) {

@@ -1,9 +1,10 @@
 #pragma once
-// The internal synthesiser: FluidSynth in-process, heard through the first
-// of FluidSynth's audio drivers that opens. Messages are scheduled: the
-// audio callback applies each at the block of its moment on the driver's
-// sample clock, a fixed latency later (a driver that cannot call back, as
-// the file driver, plays them at once). Volume is the synthesiser's gain.
+// The internal synthesiser: FluidSynth in-process, heard through our own
+// PulseAudio or JACK output, or else the first of FluidSynth's audio
+// drivers that opens. Messages are scheduled: the audio callback applies
+// each at the block of its moment on the stream's clock, a fixed latency
+// later (a driver that cannot call back, as the file driver, plays them at
+// once). Volume is the synthesiser's gain.
 // Owned by the output layer once opened.
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "platform/midi/fluidsynth_synth.h"
 #include "platform/midi/frame_mapping.h"
 #include "platform/midi/jack_cycle.h"
+#include "platform/midi/stream_write_start.h"
 #include "platform/midi/synth_schedule.h"
 
 typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
@@ -21,6 +23,7 @@ typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
 namespace sonavine {
 
 class JackSynthOutput;
+class PulseSynthOutput;
 
 // The desktop sound servers first, then the raw devices.
 std::vector<std::string> defaultAudioDrivers();
@@ -39,6 +42,8 @@ class FluidSynthDevice : public MidiDevice {
   FluidSynthDevice& operator=(const FluidSynthDevice&) = delete;
 
   bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override;
+  // The sound server went away during the play (PulseAudio's).
+  bool lost() const override;
   bool supportsVolume() const override { return true; }
   uint32_t volume() const override;
   // Takes effect in order with the messages sent before it.
@@ -53,6 +58,9 @@ class FluidSynthDevice : public MidiDevice {
   bool makeSynth(const std::string& soundfont, uint32_t rate, bool scheduled);
   static int render(void* self, int frames, int nfx, float* fx[], int nout, float* out[]);
   static void renderJack(void* self, float* left, float* right, uint32_t frames, const JackCycleStart& cycle);
+  static void renderPulse(void* self, float* interleaved, uint32_t frames, const StreamWriteStart& start);
+  // Opens our own PulseAudio stream; false when no server answers.
+  bool openPulse(const std::string& soundfont);
   void render(float* left, float* right, uint32_t frames, uint32_t start);
 
   std::unique_ptr<FluidSynthSynth> synth_;
@@ -60,6 +68,8 @@ class FluidSynthDevice : public MidiDevice {
   uint32_t rate_ = 0;
   fluid_audio_driver_t* driver_ = nullptr;
   std::unique_ptr<JackSynthOutput> jack_;
+  std::unique_ptr<PulseSynthOutput> pulse_;
+  bool pulseTried_ = false;
 
   // Touched by the audio callback only: the driver's sample clock (JACK's
   // frame time, or the frames a driver has pulled) and its relation to the

@@ -108,29 +108,19 @@ bool JackPortDevice::send(const uint8_t* bytes, size_t count, MidiMoment moment)
 
 // One sender tells landings; a read that overlaps a write waits for the next message.
 void JackPortDevice::tellLanding(MidiMoment moment, uint32_t frame, bool lands) {
-  const uint64_t seq = landSeq_.load(std::memory_order_relaxed);
-  landSeq_.store(seq + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  landMoment_.store(moment, std::memory_order_relaxed);
-  landFrame_.store(frame, std::memory_order_relaxed);
-  lands_.store(lands, std::memory_order_relaxed);
-  landSeq_.store(seq + 2, std::memory_order_release);
+  landing_.publish({moment, frame, lands});
 }
 
 // The mapping itself stays as the server's clock keeps it; a landing only
 // shifts the frames of the play's messages, so it follows the same drift.
 void JackPortDevice::takeLanding(MidiMoment moment, uint32_t latency) {
-  const uint64_t seq = landSeq_.load(std::memory_order_acquire);
-  if (seq == landTaken_ || (seq & 1)) return;
-  const MidiMoment at = landMoment_.load(std::memory_order_relaxed);
-  const uint32_t frame = landFrame_.load(std::memory_order_relaxed);
-  const bool lands = lands_.load(std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_acquire);
-  if (seq != landSeq_.load(std::memory_order_relaxed) || moment < at) return;
+  Seqlock<Landing>::Read told;
+  if (!landing_.tryRead(told) || told.version == landTaken_ || moment < told.value.moment) return;
+  const Landing& l = told.value;
   earlierShift_ = shift_;
-  shift_ = lands ? int64_t(int32_t(frame - latency - mapping_.frameOf(at))) : 0;
-  landFrom_ = at;
-  landTaken_ = seq;
+  shift_ = l.lands ? int64_t(int32_t(l.frame - latency - mapping_.frameOf(l.moment))) : 0;
+  landFrom_ = l.moment;
+  landTaken_ = told.version;
 }
 
 int JackPortDevice::process(uint32_t frames, void* self) {

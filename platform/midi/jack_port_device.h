@@ -14,6 +14,7 @@
 #include "engine/midi_device.h"
 #include "platform/midi/frame_mapping.h"
 #include "platform/midi/midi_event_ring.h"
+#include "platform/midi/seqlock.h"
 
 typedef struct _jack_client jack_client_t;
 typedef struct _jack_port jack_port_t;
@@ -69,11 +70,13 @@ class JackPortDevice : public MidiDevice {
   std::atomic<uint64_t> cycles_{0};  // process cycles run, for the drain at close
   uint32_t rate_ = 48000;
 
-  // A landing told by landAt, under its sequence count.
-  std::atomic<uint64_t> landSeq_{0};
-  std::atomic<MidiMoment> landMoment_{0};
-  std::atomic<uint32_t> landFrame_{0};
-  std::atomic<bool> lands_{false};
+  // A landing told by landAt or endLanding.
+  struct Landing {
+    MidiMoment moment = 0;
+    uint32_t frame = 0;
+    bool lands = false;
+  };
+  Seqlock<Landing> landing_;
 
   // Touched by the process callback only.
   FrameMapping mapping_{48000};

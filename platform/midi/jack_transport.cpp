@@ -85,45 +85,19 @@ int32_t JackTransport::tenthsAtOrAfter(uint32_t frame) const {
   return static_cast<int32_t>((int64_t(frame) * 10 + rate_ - 1) / rate_);
 }
 
-// Both records are written by JACK's thread alone; a reader retries while a
-// write is under way (an odd count) or came between its reads.
-void JackTransport::publishRequest(uint32_t frame) {
-  const uint64_t seq = requestSeq_.load(std::memory_order_relaxed);
-  requestSeq_.store(seq + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  requestSerial_.store(++serial_, std::memory_order_relaxed);
-  requestFrame_.store(frame, std::memory_order_relaxed);
-  requestSeq_.store(seq + 2, std::memory_order_release);
-}
+void JackTransport::publishRequest(uint32_t frame) { request_.publish({++serial_, frame}); }
 
-JackTransport::Request JackTransport::request() const {
-  for (;;) {
-    const uint64_t seq = requestSeq_.load(std::memory_order_acquire);
-    Request r{requestSerial_.load(std::memory_order_relaxed), requestFrame_.load(std::memory_order_relaxed)};
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (!(seq & 1) && seq == requestSeq_.load(std::memory_order_relaxed)) return r;
-  }
-}
+JackTransport::Request JackTransport::request() const { return request_.read().value; }
 
 void JackTransport::publishRoll(uint64_t serial, uint32_t frame, uint32_t position, MidiMoment moment) {
-  const uint64_t seq = rollSeq_.load(std::memory_order_relaxed);
-  rollSeq_.store(seq + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  rollFrame_.store(frame, std::memory_order_relaxed);
-  rollPosition_.store(position, std::memory_order_relaxed);
-  rollMoment_.store(moment, std::memory_order_relaxed);
-  rollSerial_.store(serial, std::memory_order_relaxed);
-  rollSeq_.store(seq + 2, std::memory_order_release);
+  roll_.publish({serial, frame, position, moment});
 }
 
 JackTransport::Roll JackTransport::roll() const {
-  for (;;) {
-    const uint64_t seq = rollSeq_.load(std::memory_order_acquire);
-    Roll r{rollSerial_.load(std::memory_order_relaxed), rollFrame_.load(std::memory_order_relaxed),
-           rollPosition_.load(std::memory_order_relaxed), rollMoment_.load(std::memory_order_relaxed), seq};
-    std::atomic_thread_fence(std::memory_order_acquire);
-    if (!(seq & 1) && seq == rollSeq_.load(std::memory_order_relaxed)) return r;
-  }
+  const Seqlock<Roll>::Read r = roll_.read();
+  Roll roll = r.value;
+  roll.version = r.version;
+  return roll;
 }
 
 // Called every cycle while the transport starts or relocates, until it
@@ -167,7 +141,7 @@ void JackTransport::processCycle() {
   }
   if (state == JackTransportRolling && lastState_ != JackTransportRolling && serial_ != 0) {
     JackCycleStart cycle;
-    const bool told = rollSerial_.load(std::memory_order_relaxed) == serial_ &&
+    const bool told = roll_.read().value.serial == serial_ &&
                       int32_t(jack_last_frame_time(client_) - pos.frame) == predictedOffset_;
     if (!told && readJackCycleStart(client_, cycle)) publishRoll(serial_, cycle.frame, pos.frame, cycle.moment);
     pending_ = false;

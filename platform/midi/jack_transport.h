@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/midi_device.h"
+#include "platform/midi/seqlock.h"
 
 typedef struct _jack_client jack_client_t;
 
@@ -33,7 +34,7 @@ class JackTransport {
     uint32_t frame = 0;
     uint32_t position = 0;
     MidiMoment moment = 0;
-    uint64_t version = 0;  // told again (corrected) when it changes
+    uint64_t version = 0;  // told again (corrected) when it changes; the publish count
   };
 
   // nullptr when no server runs (it never starts one).
@@ -85,15 +86,9 @@ class JackTransport {
   std::atomic<uint64_t> taken_{0};
   std::atomic<uint64_t> ready_{0};
   std::atomic<uint64_t> stops_{0};
-  // Published by JACK's thread, read under their sequence counts.
-  std::atomic<uint64_t> requestSeq_{0};
-  std::atomic<uint64_t> requestSerial_{0};
-  std::atomic<uint32_t> requestFrame_{0};
-  std::atomic<uint64_t> rollSeq_{0};
-  std::atomic<uint64_t> rollSerial_{0};
-  std::atomic<uint32_t> rollFrame_{0};
-  std::atomic<uint32_t> rollPosition_{0};
-  std::atomic<MidiMoment> rollMoment_{0};
+  // Published by JACK's thread alone.
+  Seqlock<Request> request_;
+  Seqlock<Roll> roll_;
 
   // Touched by JACK's thread only (the sync and process callbacks).
   uint64_t serial_ = 0;

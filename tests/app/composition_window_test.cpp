@@ -91,7 +91,11 @@ TEST(CompositionWindow, CaptionShowsAPathOfAtMost24Characters) {
                // Neither end is cut: a long path is left out whole.
                {"MUSIC/SONGS/2026/DECEMBER/ABCDEFGHIJKLMNOPQRSTUVWXYZ/ABCDEFGHIJKLMNOPQRST.SON", "Sonavine : "},
                {"SUB/ABCDEFGHIJKLMNOP.SON", "Sonavine : SUB/ABCDEFGHIJKLMNOP.SON"},
-               // Characters are the file's code page 1252 bytes.
+               // Characters, not bytes: the file dialog's UTF-8 ...
+               {"\xC3\x89T\xC3\x89/ABCDEFGHIJKLMNOP.SON", "Sonavine : ÉTÉ/ABCDEFGHIJKLMNOP.SON"},
+               {"\xC3\x89T\xC3\x89/ABCDEFGHIJKLMNOPQ.SON", "Sonavine : "},
+               {"\xE6\x97\xA5\xF0\x9F\x8E\xB5.SON", "Sonavine : 日\U0001F3B5.SON"},
+               // ... or the code page 1252 bytes of an older configuration.
                {"\xC9T\xC9/ABCDEFGHIJKLMNOP.SON", "Sonavine : \u00C9T\u00C9/ABCDEFGHIJKLMNOP.SON"},
                {"\xC9T\xC9/ABCDEFGHIJKLMNOPQ.SON", "Sonavine : "},
                {"", "Sonavine : "}};

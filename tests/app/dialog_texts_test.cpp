@@ -77,7 +77,10 @@ class Dialogs : public ::testing::Test {
   EventTime time{};
 };
 
-TEST_F(Dialogs, NoTextWrapsOutOfSightOrRunsIntoItsNeighbour) {
+// The suite of this executable's scale (the build names it).
+using SONAVINE_SCALED_SUITE = Dialogs;
+
+TEST_F(SONAVINE_SCALED_SUITE, NoTextWrapsOutOfSightOrRunsIntoItsNeighbour) {
   const std::vector<Case> all = cases();
   // One case for every template there is.
   const auto templates = std::distance(fs::directory_iterator(SONAVINE_SOURCE_DIR "/resources/templates"),
@@ -99,7 +102,7 @@ TEST_F(Dialogs, NoTextWrapsOutOfSightOrRunsIntoItsNeighbour) {
 
 // What a window manager reads to offer no minimise or maximise box: a dialog
 // window, the same least and greatest size, and the window it belongs to.
-TEST_F(Dialogs, EveryDialogIsAFixedSizeDialogOfItsOwner) {
+TEST_F(SONAVINE_SCALED_SUITE, EveryDialogIsAFixedSizeDialogOfItsOwner) {
   for (const Case& c : cases()) {
     if (!c.make) continue;
     SCOPED_TRACE(c.dialog);

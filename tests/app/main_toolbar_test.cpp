@@ -149,6 +149,27 @@ TEST(Toolbar, LoadAndSaveAskInTheHouseFileDialogInTheCurrentDirectory) {
   EXPECT_EQ(askCompositionFileName(nullptr, "", false), "");
 }
 
+// The current composition is proposed under the name its user sees: a
+// path the dialog gave (UTF-8) or one from an older configuration (code
+// page 1252) alike.
+TEST(Toolbar, TheFileDialogProposesANonAsciiNameAsWritten) {
+  const struct {
+    const char* current;
+    QString proposed;
+  } cases[] = {{"No\xC3\xABl \xE6\x97\xA5.SON", QStringLiteral("Noël 日.SON")},
+               {"No\xEBl.SON", QStringLiteral("Noël.SON")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.proposed.toStdString());
+    QString chosen;
+    whenDialogOpens<QFileDialog>([&](QFileDialog& d) {
+      chosen = d.selectedFiles().value(0);
+      d.reject();
+    });
+    EXPECT_EQ(askCompositionFileName(nullptr, c.current, true), "");
+    EXPECT_EQ(chosen, QDir::current().absoluteFilePath(c.proposed));
+  }
+}
+
 TEST(Toolbar, HelpOpensOneHelpWindowAtItsIndexOwnedByTheToolbar) {
   Arrangement a;
   for (int round = 0; round < 2; ++round) {

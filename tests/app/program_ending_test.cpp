@@ -65,10 +65,9 @@ void writeConfiguration(const std::string& path) {
   testing::writeFileBytes(path, config);
 }
 
-bool connectReceiver() {
-  return testing::waitUntil(
-      [] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", receiver->portName()}) == 0; }, 10s);
-}
+bool connectReceiver() { return receiver->listenTo("Sonavine:MIDI out"); }
+
+constexpr const char* kNeverConnected = "the program's MIDI port never reached the receiver";
 
 // Waits for the end's last message; then nothing sounds and the defaults close.
 void expectLeftSilent(bool notesWerePlayed) {
@@ -187,19 +186,19 @@ TEST(ProgramEnding, EveryWayOutLeavesNoNoteSoundingAndTheDefaultsSent) {
     ASSERT_TRUE(listening.running());
     receiver = &listening;
     writeConfiguration("Sonavine.CFA");
+    bool connected = false;
     {
       testing::RecordingShell shell;
       SonavineApp app{shell, testing::libraryButtons()};
       whenShown([&] {
-        if (connectReceiver()) {
-          ending.act(app);
-          return;
-        }
-        ADD_FAILURE() << "the program's MIDI port never reached the receiver";
-        raise(SIGTERM);  // ends the program instead of leaving the test waiting
+        connected = connectReceiver();
+        if (connected) ending.act(app);
+        else raise(SIGTERM);  // ends the program, and the test with it below
       });
       EXPECT_EQ(app.run(), 0);
     }
+    // The other endings would only wait for their port in vain as well.
+    ASSERT_TRUE(connected) << kNeverConnected;
     expectLeftSilent(ending.notesPlayed);
   }
 }
@@ -218,7 +217,7 @@ TEST(ProgramBinaryEnding, TermSendsTheDefaultsBeforeTheProgramGoes) {
   program.setProcessEnvironment(env);
   program.start(SONAVINE_BINARY_DIR "/bin/quivelda", {});
   ASSERT_TRUE(program.waitForStarted());
-  ASSERT_TRUE(connectReceiver());
+  ASSERT_TRUE(connectReceiver()) << kNeverConnected;
   kill(pid_t(program.processId()), SIGTERM);
   ASSERT_TRUE(program.waitForFinished(30000));
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);

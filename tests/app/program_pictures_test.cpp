@@ -2,7 +2,8 @@
 // (1x, and 2x in program_pictures_2x_test): the cursors, the play-cursor
 // marker, the track lights and the dustbin, the piano and the icon are the
 // committed pictures of that scale, one device pixel per drawn pixel, at the
-// 1x logical size.
+// 1x logical size. The suite is named for the scale (by the build), so the
+// two executables' cases keep apart.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -49,7 +50,7 @@ QImage over(const QImage& picture, QRgb background) {
   return result;
 }
 
-TEST(ProgramPictures, TheDragCursorsAreTheirPicturesWithHotSpotsIn1xPixels) {
+TEST(SONAVINE_SCALED_SUITE, TheDragCursorsAreTheirPicturesWithHotSpotsIn1xPixels) {
   struct Case {
     const char* name;
     QCursor cursor;
@@ -66,7 +67,7 @@ TEST(ProgramPictures, TheDragCursorsAreTheirPicturesWithHotSpotsIn1xPixels) {
   }
 }
 
-TEST(ProgramPictures, TheMarkerShowsCurs1AtRestAndCurs2WhileHeld) {
+TEST(SONAVINE_SCALED_SUITE, TheMarkerShowsCurs1AtRestAndCurs2WhileHeld) {
   Arrangement a;
   QWidget* marker = a.compo().control(kIdMarker);
   ASSERT_NE(marker, nullptr);
@@ -79,7 +80,7 @@ TEST(ProgramPictures, TheMarkerShowsCurs1AtRestAndCurs2WhileHeld) {
   a.mouse.release(marker, {7, 5});
 }
 
-TEST(ProgramPictures, TrackLightsAndTheDustbinShowTheLibrarysPicturesOfTheScale) {
+TEST(SONAVINE_SCALED_SUITE, TrackLightsAndTheDustbinShowTheLibrarysPicturesOfTheScale) {
   Arrangement a;
   QWidget* light = a.compo().control(kIdFirstLight);
   ASSERT_NE(light, nullptr);
@@ -91,14 +92,14 @@ TEST(ProgramPictures, TrackLightsAndTheDustbinShowTheLibrarysPicturesOfTheScale)
   EXPECT_EQ(shown(dustbin), committed("pictures", QStringLiteral("1013")));
 }
 
-TEST(ProgramPictures, ThePianoShowsItsPictureOfTheScale) {
+TEST(SONAVINE_SCALED_SUITE, ThePianoShowsItsPictureOfTheScale) {
   Arrangement a;
   TPiano piano(a.model, a.output, nullptr);
   piano.resize(98, 70);
   EXPECT_EQ(shown(&piano), committed("piano", QStringLiteral("PIANO")));
 }
 
-TEST(ProgramPictures, TheIconCarriesEverySizeDrawn) {
+TEST(SONAVINE_SCALED_SUITE, TheIconCarriesEverySizeDrawn) {
   const QIcon icon = programIcon();
   const QList<QSize> sizes = icon.availableSizes();
   for (int size : {16, 32, 48, 64, 128, 256}) {

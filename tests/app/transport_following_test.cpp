@@ -125,8 +125,7 @@ TEST_F(FollowingTransport, TheWindowPlaysWhileTheTransportRollsAndItsPlayButtonD
 
   SonavineApp app{shell, testing::libraryButtons()};
   app.start();
-  ASSERT_TRUE(testing::waitUntil(
-      [&] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", receiver.portName()}) == 0; }, 10s));
+  ASSERT_TRUE(receiver.listenTo("Sonavine:MIDI out"));
 
   // Started and stopped from outside: the window plays in between and ends
   // with every note off, its cursor back at the start.

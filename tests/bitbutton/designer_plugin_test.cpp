@@ -1,6 +1,7 @@
 // BitButton in Qt Designer: the built plugin loads as Designer loads it and
 // describes the widget, and a form made with it loads through QUiLoader and
 // paints each button's pictures.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bitbutton/editor_interface.h"
 #include "tests/bitbutton/expected_pictures.h"
 
 namespace sonavine {
@@ -108,12 +110,36 @@ TEST(DesignerPlugin, FormMadeWithItLoadsAndPaintsItsButtons) {
   EXPECT_EQ(testing::rgb(own->grab()), testing::rgb(QImage(QStringLiteral(":/pictures/1008.png"))));
 }
 
+// Designer keeps the library in the editor for the rest of its process;
+// this process goes on as a form loader, so the test that plays Designer
+// hands the library back as a form loader finds it (the library the plugin
+// loaded, found again by its path).
+class LeavesTheEditor {
+ public:
+  LeavesTheEditor() = default;
+  LeavesTheEditor(const LeavesTheEditor&) = delete;
+  LeavesTheEditor& operator=(const LeavesTheEditor&) = delete;
+  ~LeavesTheEditor() {
+    void* library = dlopen(SONAVINE_BINARY_DIR "/bin/libavinedll.so", RTLD_NOW | RTLD_NOLOAD);
+    if (!library) {
+      ADD_FAILURE() << "the plugin's library is not loaded: " << dlerror();
+      return;
+    }
+    if (auto* setInEditor = reinterpret_cast<decltype(&avineSetInEditor)>(dlsym(library, "avineSetInEditor")))
+      setInEditor(0);
+    else
+      ADD_FAILURE() << "avineSetInEditor not exported";
+    dlclose(library);
+  }
+};
+
 // Only Designer initialises the plugin: from then on a picture the library
 // lacks is not taken from the running program's resources (this test
 // program carries a 1008 of its own), and with no editor loader recorded
 // the generic picture shows.
 TEST(DesignerPlugin, InsideDesignerTheProgramsOwnPicturesAreNotUsed) {
   QPluginLoader loader(kPlugin);
+  const LeavesTheEditor leaves;
   auto* widget = qobject_cast<QDesignerCustomWidgetInterface*>(loader.instance());
   ASSERT_NE(widget, nullptr) << loader.errorString().toStdString();
   const QImage programs = testing::rgb(QImage(QStringLiteral(":/pictures/1008.png")));

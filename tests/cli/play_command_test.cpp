@@ -121,9 +121,7 @@ class PlayCommandTest : public ::testing::Test {
     std::istringstream words(args);
     for (std::string w; words >> w;) argv.push_back(w);
     ASSERT_TRUE(play.start(argv, "play.err"));
-    ASSERT_TRUE(testing::waitUntil(
-        [this] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", receiver.portName()}) == 0; }, 10s))
-        << testing::readFileText("play.err");
+    ASSERT_TRUE(receiver.listenTo("Sonavine:MIDI out")) << testing::readFileText("play.err");
   }
   // Waits (up to 5 s) until the receiver has heard count note ons.
   bool noteOnsHeard(int count) {

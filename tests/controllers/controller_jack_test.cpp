@@ -46,11 +46,6 @@ void writeConfiguration(std::optional<int16_t> volume) {
   testing::writeFileBytes("Sonavine.CFA", config);
 }
 
-bool connectToTheReceiver(const testing::MidiReceiver& receiver) {
-  return testing::waitUntil(
-      [&] { return testing::runToEnd({"jack_connect", "Sonavine:MIDI out", receiver.portName()}) == 0; }, 10s);
-}
-
 // Controller 7 at 100 on every channel as the test opens, then program 7,
 // the test note, the slider at 64, the note off and the default again.
 std::vector<Bytes> playedWithVolume100() {
@@ -86,7 +81,7 @@ TEST(ControllerTestAtTheMidiPort, TheDefaultsTheNoteAndTheSliderArriveInOrder) {
   SonavineApp app{shell, testing::libraryButtons()};
   app.start();
   ASSERT_EQ(app.model().controllerDefaults[7], 100 << 8);
-  ASSERT_TRUE(connectToTheReceiver(receiver));
+  ASSERT_TRUE(receiver.listenTo("Sonavine:MIDI out"));
 
   testing::whenDialogOpens([](TemplateDialog& d) {
     QTest::mouseClick(d.control(9), Qt::LeftButton);
@@ -120,7 +115,7 @@ TEST(ControllerTestAtTheMidiPort, NamedInOneRunTriedInTheNextThroughTheMenus) {
   SonavineApp app{shell, testing::libraryButtons()};
   app.start();
   ASSERT_EQ(app.model().controllerDefaults[7], 100 << 8);
-  ASSERT_TRUE(connectToTheReceiver(receiver));
+  ASSERT_TRUE(receiver.listenTo("Sonavine:MIDI out"));
 
   QString listed;
   testing::whenDialogOpens([&listed](TemplateDialog& d) {

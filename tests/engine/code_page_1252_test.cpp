@@ -63,5 +63,24 @@ TEST(CodePage1252Test, StoresTheCharactersOfItsBytesAndNoOther) {
     EXPECT_FALSE(inCodePage1252(c)) << uint32_t(c);
 }
 
+// A path shows as UTF-8 when it is UTF-8 throughout, else as the page's
+// characters: a name from the file dialog and one from an old configuration
+// both read as their user wrote them.
+TEST(CodePage1252Test, APathIsShownAsUtf8WhenItIsUtf8) {
+  const struct {
+    std::string bytes, shown;
+  } cases[] = {
+      {"SONG.SON", "SONG.SON"},
+      {"\xC3\x89T\xC3\x89/No\xC3\xABl.SON", "ÉTÉ/Noël.SON"},      // UTF-8: as it is
+      {"\xE6\x97\xA5\xF0\x9F\x8E\xB5.son", "日\U0001F3B5.son"},  // beyond the page, and beyond 16 bits
+      {"\xC9T\xC9/No\xEBl.SON", "ÉTÉ/Noël.SON"},                  // code page 1252
+      {"\xC3\x89T\xC9.SON", "Ã‰TÉ.SON"},  // one byte that is no UTF-8 makes all of it the page's
+      {"\xC3", "Ã"},                       // cut short
+      {"\xC0\x80", "À€"},                  // an overlong zero is no UTF-8
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pathToUtf8(c.bytes), c.shown) << c.shown;
+}
+
 }  // namespace
 }  // namespace sonavine

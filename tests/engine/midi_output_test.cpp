@@ -105,8 +105,7 @@ TEST_F(MidiOutputTest, OnlyChannelsAndDataBytesInRangeLeaveAndAreRecorded) {
     c.send();
     EXPECT_EQ(outputs.bytes(), std::vector<Bytes>{c.expected});
     const int channel = c.expected[0] & 0x0F;
-    Bytes recorded(recorder.recordBuffers[channel].begin(),
-                   recorder.recordBuffers[channel].begin() + recorder.recordLengths[channel]);
+    Bytes recorded = recorder.recordBuffers[channel].bytes();
     Bytes expectedRecord{0x00};  // delta 0
     expectedRecord.insert(expectedRecord.end(), c.expected.begin(), c.expected.end());
     EXPECT_EQ(recorded, expectedRecord);
@@ -429,7 +428,7 @@ TEST_F(MidiOutputTest, ChannelMessagesAreRecordedEvenWithoutADeviceRealTimeOnesA
 
   const Bytes expected = {0x00, 0x92, 60, 100, 0x00, 0x82, 60, 0, 0x00, 0xB2, 7, 1, 0x00, 0xC2, 5};
   ASSERT_EQ(recorder.recordLengths[2], expected.size());
-  EXPECT_EQ(Bytes(recorder.recordBuffers[2].begin(), recorder.recordBuffers[2].begin() + expected.size()), expected);
+  EXPECT_EQ(recorder.recordBuffers[2].bytes(), expected);
   EXPECT_TRUE(outputs.messages.empty());
   EXPECT_EQ(shell.beeps, 0);
   recorder.releaseRecording();

@@ -243,8 +243,7 @@ TEST_F(PlaybackEngineTest, StopTearDownWithAndWithoutRecording) {
     EXPECT_EQ(model.playStates[0].active, 0);
     if (record) {
       EXPECT_EQ(recorder.recording, 1);  // the defaults left it on
-      const auto& buf = recorder.recordBuffers[3];
-      const Bytes ch3(buf.begin(), buf.begin() + recorder.recordLengths[3]);
+      const Bytes ch3 = recorder.recordBuffers[3].bytes();
       // The program change is recorded in the pass of tick 100 with the deltas
       // of the pass before (9 hundredths: 86 ticks), the note on one hundredth
       // later (9 ticks), the note off at the stop (tick 240: 14 hundredths).
@@ -345,7 +344,6 @@ TEST_F(PlaybackEngineTest, SkippedTicksGiveTheSamePerformanceAsOnePassPerTick) {
   playComposition(40, true);
   const auto skipped = outputs.messages;
   const auto skippedBuffers = recorder.recordBuffers;
-  const auto skippedLengths = recorder.recordLengths;
   recorder.releaseRecording();
 
   testing::PlaybackRig plain;
@@ -373,11 +371,8 @@ TEST_F(PlaybackEngineTest, SkippedTicksGiveTheSamePerformanceAsOnePassPerTick) {
     EXPECT_EQ(plain.outputs.messages[i].bytes, skipped[i].bytes) << i;
     EXPECT_EQ(plain.outputs.messages[i].moment, skipped[i].moment) << i;
   }
-  // What was recorded; the bytes a buffer holds beyond its length are not.
   for (int j = 0; j < kMidiChannels; ++j)
-    EXPECT_EQ(Bytes(plain.recorder.recordBuffers[j].begin(), plain.recorder.recordBuffers[j].begin() + plain.recorder.recordLengths[j]),
-              Bytes(skippedBuffers[j].begin(), skippedBuffers[j].begin() + skippedLengths[j]))
-        << j;
+    EXPECT_EQ(plain.recorder.recordBuffers[j].bytes(), skippedBuffers[j].bytes()) << j;
 }
 
 TEST_F(PlaybackEngineTest, GraphModeCursorAndPiano) {

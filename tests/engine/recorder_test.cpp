@@ -31,8 +31,8 @@ class RecorderTest : public ::testing::Test {
   }
 
   std::vector<uint8_t> used(int channel) {
-    return {recorder.recordBuffers[channel].begin(),
-            recorder.recordBuffers[channel].begin() + recorder.recordLengths[channel]};
+    EXPECT_EQ(recorder.recordBuffers[channel].size(), recorder.recordLengths[channel]);
+    return recorder.recordBuffers[channel].bytes();
   }
 
   testing::SmfFile writeAndCheck(const std::string& path) {

@@ -18,7 +18,7 @@ import tempfile
 # need one) and files it holds.
 RUNTIME = {
     "sonavine": ["libfluidsynth3 (>=", "fluid-soundfont-gm", "libqt6widgets6 (>=", "libqt6gui6 (>=",
-                 "libqt6core6 (>= 6.4", "qt6-qpa-plugins", "libasound2 (>=", "libjack-jackd2-0 (>=",
+                 "libqt6core6 (>= 6.4", "qt6-qpa-plugins", "libasound2 (>=", "libjack-jackd2-0 (>=", "libpulse0 (>=",
                  "libc6 (>= 2.34)"],
     "sonavine-dev": ["sonavine (= ", "libqt6core6 (>="],
 }

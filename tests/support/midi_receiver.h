@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -59,6 +60,22 @@ class MidiReceiver {
 
   bool running() const { return client_ != nullptr; }
   std::string portName() const { return port_ ? jack_port_name(port_) : std::string(); }
+
+  // Connects the output port `source` to the receiver once it exists; false
+  // when it has not appeared within the limit. Never waits much longer: a
+  // test that finds no port fails then instead of at ctest's timeout.
+  bool listenTo(const std::string& source, std::chrono::milliseconds limit = std::chrono::seconds(10)) const {
+    if (!client_) return false;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      if (jack_port_by_name(client_, source.c_str())) {
+        const int result = jack_connect(client_, source.c_str(), jack_port_name(port_));
+        if (result == 0 || result == EEXIST) return true;
+      }
+      if (std::chrono::steady_clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
 
   // Everything heard so far, in the order it arrived.
   std::vector<ReceivedEvent> events() {
