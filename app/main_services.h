@@ -52,7 +52,9 @@ class MainServices {
   // no guard) where the main window stands alone.
   virtual CompositionEdits* edits() { return nullptr; }
   // "Export sound (WAV)...": asks for the file and renders the composition
-  // into it; nothing where the program has no synthesiser.
+  // into it. Where the program has no synthesiser it cannot, and its item
+  // is greyed.
+  virtual bool canExportSound() const { return false; }
   virtual void exportSound() {}
 };
 

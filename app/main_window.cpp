@@ -78,6 +78,7 @@ void TMain::addEditItems() {
   }
   QAction* exportSound = mainMenu_.addAction(QStringLiteral("Export sound (WAV)..."));
   exportSound->setData(kCmdExportSound);
+  exportSound->setEnabled(services_.canExportSound());
   connect(exportSound, &QAction::triggered, this, [this] { EvCommand(kCmdExportSound, 0); });
   if (CompositionEdits* edits = services_.edits()) edits->historyChanged = [this] { showEditItems(); };
   showEditItems();

@@ -99,6 +99,7 @@ struct SonavineApp::Parts : MainServices {
   void cancelPlacing() override { windows->placing().cancelPlacing(); }
   CompositionEdits* edits() override { return windows ? &windows->edits() : nullptr; }
 #if SONAVINE_HAVE_SYSTEM_OUTPUTS
+  bool canExportSound() const override { return true; }
   void exportSound() override {
     const std::string path = askSoundFileName(frame.get(), model.compositionPath);
     if (!path.empty()) sonavine::exportSound(host, model, path, frame.get());

@@ -122,7 +122,8 @@ RenderOutcome exportSound(DialogHost& host, const CompositionModel& model, const
     const int32_t t = std::max<int32_t>(total, 1);
     progress.setMaximum(t);
     progress.setValue(std::min<int32_t>(done, t));
-    progress.setLabelText(QStringLiteral("%1\n%2 of %3").arg(target, clock(done), clock(t)));
+    // Once cancelled, the dialog says so until the worker has stopped.
+    if (!cancel) progress.setLabelText(QStringLiteral("%1\n%2 of %3").arg(target, clock(done), clock(t)));
     if (finished) loop.quit();
   };
   QObject::connect(&poll, &QTimer::timeout, &loop, show);
@@ -134,6 +135,8 @@ RenderOutcome exportSound(DialogHost& host, const CompositionModel& model, const
   progress.show();
   poll.start(kProgressUpdateMs);
   if (!finished) loop.exec();
+  // The loop also ends when the program does (TERM): the rest is not rendered.
+  if (!finished) cancel = true;
   worker.join();
   poll.stop();
   progress.hide();

@@ -2,8 +2,9 @@
 // process, in pairs run one after the other so a busy machine weighs on
 // both alike: the demo to WAV against the synthesiser's own command-line
 // tool on the same MIDI file and soundfont; 16 busy tracks with the thread
-// count the render chooses against one thread; the peak memory of a WAV
-// render at two lengths.
+// count the render chooses against one thread, and at 1, 2, 4 and 8
+// threads; the peak memory of a WAV render at two lengths; the load
+// average before and after.
 // Prints figures; asserts nothing. Usage: render_bench [PAIRS] [MINUTES] [keep]
 
 #include <fcntl.h>
@@ -85,6 +86,15 @@ void pairs(const char* what, const std::vector<std::string>& a, const char* aNam
   std::printf(")\n");
 }
 
+// Other work on the machine weighs on every figure: say how much there was.
+std::string loadAverage() {
+  double load[3] = {};
+  if (getloadavg(load, 3) != 3) return "unknown";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+  return text;
+}
+
 void writeBusyTracks(const std::string& path, int minutes, int16_t unitTime) {
   QuietShell shell;
   CompositionModel model(shell);
@@ -110,7 +120,8 @@ int main(int argc, char** argv) {
   std::system(("rm -rf " + dir + " && mkdir -p " + dir + " && cp " SONAVINE_SOURCE_DIR "/demo/CPPP1.SON " + dir).c_str());
   if (chdir(dir.c_str()) != 0) return 1;
   const std::string demo = "CPPP1.SON";
-  std::printf("cores this process may use: %d\n", FluidSynthRenderer::machineCores());
+  std::printf("cores this process may use: %d; load average %s\n", FluidSynthRenderer::machineCores(),
+              loadAverage().c_str());
 
   // The MIDI file the other tool plays is the one our render records.
   timed({kCli, "render", demo, "demo.mid"});
@@ -126,6 +137,24 @@ int main(int argc, char** argv) {
           count);
   }
 
+  // How the dense piece's render scales: each count once a round, the
+  // rounds in turn so the machine's load weighs on every count alike.
+  {
+    const std::vector<int> counts = {1, 2, 4, 8};
+    std::vector<std::vector<double>> times(counts.size());
+    for (int round = 0; round < count; ++round)
+      for (size_t i = 0; i < counts.size(); ++i) {
+        const Run r = timed({kCli, "render", "BUSY.SON", "busyn.mid", "--wav", "busyn.wav", "--threads",
+                             std::to_string(counts[i])});
+        if (r.ok) times[i].push_back(r.seconds);
+      }
+    std::printf("16 tracks, units of 11 ms, by --threads (medians of %d):", count);
+    for (size_t i = 0; i < counts.size(); ++i)
+      std::printf(" %d: %.2f s (%.2f x)", counts[i], median(times[i]),
+                  median(times[i]) > 0 ? median(times[0]) / median(times[i]) : 0.0);
+    std::printf("\n");
+  }
+
   // Memory: the same tracks at two lengths; a streamed render holds the same.
   for (int length : {minutes, 5 * minutes}) {
     const std::string busy = "LONG.SON";
@@ -134,6 +163,7 @@ int main(int argc, char** argv) {
     std::printf("peak memory, %d min 16-track WAV: %.1f MB (%.1f s%s)\n", length, r.peakKb / 1024.0, r.seconds,
                 r.ok ? "" : ", failed");
   }
+  std::printf("load average at the end: %s\n", loadAverage().c_str());
   // "keep" leaves the files for a closer look.
   if (!(argc > 3 && std::string(argv[3]) == "keep") && chdir("/") == 0) std::system(("rm -rf " + dir).c_str());
   return 0;

@@ -8,7 +8,8 @@
 #
 # --check photographs every picture anew and compares it with the one in the
 # tree, pixel by pixel, without writing there: it fails when a window of the
-# program and its picture have parted.
+# program and its picture have parted. A picture's moving parts (a progress,
+# WxH+X+Y at scale 1, separated by commas) are left out of the comparison.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,7 +22,9 @@ preset="${1:-release}"
 help="$root/resources/help"
 docs="$root/docs/screenshots"
 
-# folder  name  dialog  crop  demo
+# The export's time done and its bar.
+exportMoving="66x14+35+19,180x24+10+44"
+# folder  name  dialog  crop  demo  [moving parts]
 pictures=(
   "$help graph_y GRAPH_Y 1 0"
   "$help graph_y_symetrical GRAPH_Y_SYMETRICAL 1 0"
@@ -37,9 +40,11 @@ pictures=(
   "$help midi_out FEN_CONFIG 1 0"
   "$help edit_menu UNDO_MENU root:624x318+0+0 1"
   "$help save_changes SAVE_CHANGES 1 1"
+  "$help export_progress EXPORT_PROGRESS 1 1 $exportMoving"
   "$docs main_window FEN_COMPO 625x480+0+0 1"
   "$docs loop_editor LOOP_EDITOR 1 0"
   "$docs graph GRAPH_Y_PLUS_SINZ_X_Y 1 0"
+  "$docs export_progress EXPORT_PROGRESS 1 1 $exportMoving"
 )
 
 mkdir -p "$help" "$docs"
@@ -48,7 +53,7 @@ trap 'rm -rf "$fresh"' EXIT
 log="$fresh/screenshot.log"
 parted=0
 for entry in "${pictures[@]}"; do
-  read -r folder name dialog crop demo <<< "$entry"
+  read -r folder name dialog crop demo moving <<< "$entry"
   kept="$folder"
   [[ $check == 1 ]] && folder="$fresh"
   for scale in 1 2; do
@@ -66,7 +71,23 @@ for entry in "${pictures[@]}"; do
   mogrify -strip "$folder/$name.png" "$folder/$name@2x.png"
   if [[ $check == 1 ]]; then
     for suffix in "" "@2x"; do
-      if ! compare -metric AE "$kept/$name$suffix.png" "$folder/$name$suffix.png" null: 2>/dev/null; then
+      before="$kept/$name$suffix.png"
+      now="$folder/$name$suffix.png"
+      if [[ -n "$moving" ]]; then
+        factor=1
+        [[ -n "$suffix" ]] && factor=2
+        draw=""
+        for part in ${moving//,/ }; do
+          [[ "$part" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || { echo "$name: no part $part" >&2; exit 1; }
+          r=("${BASH_REMATCH[@]}")
+          draw+="rectangle $((r[3] * factor)),$((r[4] * factor)) $(((r[3] + r[1]) * factor - 1)),$(((r[4] + r[2]) * factor - 1)) "
+        done
+        convert "$before" -fill magenta -draw "$draw" "$fresh/before.png"
+        convert "$now" -fill magenta -draw "$draw" "$fresh/now.png"
+        before="$fresh/before.png"
+        now="$fresh/now.png"
+      fi
+      if ! compare -metric AE "$before" "$now" null: 2>/dev/null; then
         echo "$kept/$name$suffix.png is not what $dialog shows now (tools/help_pictures.sh retakes it)" >&2
         parted=1
       fi

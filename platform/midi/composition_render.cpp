@@ -1,6 +1,7 @@
 #include "platform/midi/composition_render.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "files/configuration_file.h"
 #include "platform/midi/diagnostic_log.h"
 #include "platform/midi/fluidsynth_renderer.h"
+#include "platform/midi/idle_cores.h"
 
 namespace sonavine {
 namespace {
@@ -133,10 +135,10 @@ void startUp(Performance& performance, bool device, int32_t from) {
 // at the block of the next message: for a few notes at once they cost more
 // in waiting for each other than they bring. One thread for every four notes
 // sounding on average, at most four (more waited more than they gained in
-// every piece measured), never more than the cores the process may use.
+// every piece measured), never more than the cores given.
 }  // namespace
 
-int chosenRenderThreads(CompositionModel& model, int32_t from) {
+int chosenRenderThreads(CompositionModel& model, int32_t from, int cores) {
   PolyphonyCounter counter;
   OneDeviceOutputs outputs(counter);
   QuietShell quiet{MessageAnswer::Cancel};
@@ -149,8 +151,29 @@ int chosenRenderThreads(CompositionModel& model, int32_t from) {
     dry.output.closeOutput();
   }
   constexpr int kMostThatPaid = 4;
-  return std::clamp(int(std::lround(counter.mean() / 4)), 1, std::min(kMostThatPaid, FluidSynthRenderer::machineCores()));
+  return std::clamp(int(std::lround(counter.mean() / 4)), 1, std::min(kMostThatPaid, std::max(cores, 1)));
 }
+
+namespace {
+
+// Every call waits for the slowest of its threads, so a thread on a core
+// that another process keeps busy holds all of them up: a render on a busy
+// machine is slower with threads than without. The look at the idle cores
+// is short against any render that wants threads.
+constexpr std::chrono::milliseconds kIdleLook{50};
+
+int threadsFor(CompositionModel& model, const RenderRequest& request) {
+  if (request.threads > 0) return request.threads;
+  const int byNotes = chosenRenderThreads(model, request.from, FluidSynthRenderer::machineCores());
+  if (byNotes == 1) return 1;
+  const double idle = idleCoresNow(kIdleLook);
+  // A thread wants most of a core to itself.
+  const int threads = std::clamp(int(idle + 0.25), 1, byNotes);
+  logFormat("render", "%.1f cores idle, %d thread%s would pay for the notes", idle, byNotes, byNotes == 1 ? "" : "s");
+  return threads;
+}
+
+}  // namespace
 
 RenderOutcome renderComposition(CompositionModel& model, Shell& shell, const RenderRequest& request,
                                 const std::function<void(const RenderProgress&)>& progress,
@@ -159,7 +182,7 @@ RenderOutcome renderComposition(CompositionModel& model, Shell& shell, const Ren
   std::unique_ptr<FluidSynthRenderer> renderer;
   if (!request.wavFile.empty()) {
     if (!request.soundfont.empty()) {
-      const int threads = request.threads > 0 ? request.threads : chosenRenderThreads(model, request.from);
+      const int threads = threadsFor(model, request);
       renderer = FluidSynthRenderer::create(request.soundfont, 44100, threads);
       logFormat("render", "the voices on %d thread%s", threads, threads == 1 ? "" : "s");
     }

@@ -29,7 +29,7 @@ struct RenderRequest {
   // The soundfont of the WAV's synthesiser.
   std::string soundfont;
   // Threads for the synthesiser's voices, at most kMostRenderThreads; 0
-  // lets the render choose what pays for the piece.
+  // lets the render choose what pays for the piece on the idle cores.
   int threads = 0;
   // The files' limits, 0 for the formats' own; let a test meet them with a
   // short render.
@@ -60,10 +60,11 @@ enum class RenderOutcome {
   WavAtLimit,
 };
 
-// The threads a render of the composition from `from` would choose: a quick
-// silent play counts the notes sounding at once. Leaves the model as a play
-// does.
-int chosenRenderThreads(CompositionModel& model, int32_t from);
+// The threads that pay for a render of the composition from `from` on
+// `cores` free cores: a quick silent play counts the notes sounding at once.
+// Leaves the model as a play does. A render that is left to choose gives it
+// the cores it may use that are idle at its start.
+int chosenRenderThreads(CompositionModel& model, int32_t from, int cores);
 
 // progress is called every virtual second or so on the rendering thread;
 // cancel, when given, is read as often, until the play has ended (what is

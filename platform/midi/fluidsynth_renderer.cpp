@@ -1,27 +1,22 @@
 #include "platform/midi/fluidsynth_renderer.h"
 
 #include <fluidsynth.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <thread>
+
+#include "platform/midi/idle_cores.h"
 
 namespace sonavine {
 
 namespace {
-// Frames of one render call, and of one piece of a stream.
-constexpr size_t kChunk = 4096;
+// Frames of one render call, and of one piece of a stream: the longest pass
+// FluidSynth renders at once, over all its threads (its threads wait for
+// each other once a pass).
+constexpr size_t kChunk = 8192;
 }
 
-int FluidSynthRenderer::machineCores() {
-  // The cores this process may run on (taskset, a container's cpuset), not
-  // the machine's: threads beyond them only wait for each other.
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
-  return int(std::max(1u, std::thread::hardware_concurrency()));
-}
+int FluidSynthRenderer::machineCores() { return int(allowedCpus().size()); }
 
 std::unique_ptr<FluidSynthRenderer> FluidSynthRenderer::create(const std::string& soundfont, uint32_t sampleRate,
                                                                int cores) {

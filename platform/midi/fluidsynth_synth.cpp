@@ -78,7 +78,16 @@ std::unique_ptr<FluidSynthSynth> FluidSynthSynth::create(const std::string& soun
   s->cores_ = std::max(cores, 1);
   fluid_settings_setint(s->settings_, "synth.cpu-cores", s->cores_);
   s->holdToItsCores();
+  // The voices' threads start with the synthesiser, at the audio threads'
+  // real-time priority where the system grants it (root, an rtprio limit).
+  // They serve renders ahead of time, which must leave the rest of the
+  // machine its cores: normal priority. The setting goes back for an audio
+  // driver made later.
+  int realTime = 0;
+  fluid_settings_getint(s->settings_, "audio.realtime-prio", &realTime);
+  fluid_settings_setint(s->settings_, "audio.realtime-prio", 0);
   s->synth_ = new_fluid_synth(s->settings_);
+  fluid_settings_setint(s->settings_, "audio.realtime-prio", realTime);
   if (!s->synth_) {
     logLine("synthesiser", "FluidSynth cannot make a synthesiser");
     return nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/midi/diagnostic_log.h"
+#include "platform/midi/jack_client_opening.h"
 #include "platform/midi/hardware_destination.h"
 #include "platform/midi/jack_cycle.h"
 #include "platform/midi/monotonic_clock.h"
@@ -22,7 +23,7 @@ jack_client_t* openClient(const char* name) {
   // libjack prints to stderr when no server runs: that goes to the log.
   routeLibraryLogs();
   jack_status_t status{};
-  jack_client_t* client = jack_client_open(name, JackNoStartServer, &status);
+  jack_client_t* client = openJackClient(name, JackNoStartServer, &status);
   if (!client)
     logFormat("JACK port", "no JACK client (status 0x%x%s)", unsigned(status),
               (status & JackServerFailed) ? ": no server is running" : "");

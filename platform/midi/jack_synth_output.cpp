@@ -6,13 +6,14 @@
 #include <string>
 
 #include "platform/midi/diagnostic_log.h"
+#include "platform/midi/jack_client_opening.h"
 
 namespace sonavine {
 
 std::unique_ptr<JackSynthOutput> JackSynthOutput::open(const char* clientName) {
   routeLibraryLogs();
   jack_status_t status{};
-  jack_client_t* client = jack_client_open(clientName, JackNoStartServer, &status);
+  jack_client_t* client = openJackClient(clientName, JackNoStartServer, &status);
   if (!client) {
     logFormat("synthesiser", "no JACK client for the sound (status 0x%x)", unsigned(status));
     return nullptr;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/midi/diagnostic_log.h"
+#include "platform/midi/jack_client_opening.h"
 #include "platform/midi/jack_cycle.h"
 
 namespace sonavine {
@@ -31,7 +32,7 @@ int onProcess(jack_nframes_t, void* self) {
 std::unique_ptr<JackTransport> JackTransport::open(const char* clientName) {
   routeLibraryLogs();
   jack_status_t status{};
-  jack_client_t* client = jack_client_open(clientName, JackNoStartServer, &status);
+  jack_client_t* client = openJackClient(clientName, JackNoStartServer, &status);
   if (!client) {
     logFormat("JACK transport", "no JACK client (status 0x%x)", unsigned(status));
     return nullptr;

@@ -10,6 +10,7 @@
 #include "tests/app/arrangement.h"
 #include "tests/app/arrangement_steps.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/main_menu.h"
 
 namespace sonavine {
 namespace {
@@ -69,6 +70,40 @@ void deleteLoopInManager(Arrangement& a, int row) {
   clickOn(a, a.toolbar().control(kIdLoops));
 }
 
+// "Modify it" on the manager's entry in the given row: its units changed in
+// the editor, kept in its own slot under its own name.
+void changeLoopInManager(Arrangement& a, int row, const char* units, const char* name) {
+  whenDialogOpens([&a, row, units, name](TemplateDialog& manager) {
+    QListWidget* list = static_cast<TGestion&>(manager).list();
+    a.mouse.click(list->viewport(), list->visualItemRect(list->item(row)).center());
+    whenDialogOpens([&a, units, name](TemplateDialog& editor) {
+      testing::type(editor, kUnits, units);
+      a.shell.answers = {MessageAnswer::Yes, MessageAnswer::Yes};  // keep the changes; replace the loop
+      answerName(a, name);
+      clickOn(a, editor.control(kIdOk));
+    });
+    clickOn(a, manager.control(kIdModifyIt));
+  });
+  clickOn(a, a.toolbar().control(kIdLoops));
+}
+
+// "Synchronise 2 tracks" from the command menu: the two tracks and the time typed.
+void synchroniseFromMenu(Arrangement& a, const char* first, const char* second, const char* minutes) {
+  whenDialogOpens([&a, first, second, minutes](TemplateDialog& d) {
+    testing::type(d, kPromptField, first);
+    whenDialogOpens([&a, second, minutes](TemplateDialog& d2) {
+      testing::type(d2, kPromptField, second);
+      whenDialogOpens([&a, minutes](TemplateDialog& d3) {
+        typeTime(d3, "0", minutes, "0", "0");
+        clickOn(a, d3.control(kIdOk));
+      });
+      clickOn(a, d2.control(kIdOk));
+    });
+    clickOn(a, d.control(kIdOk));
+  });
+  testing::clickMenuItem(a.frame.client(), kCmdSynchronise);
+}
+
 void dragToDustbin(Arrangement& a, int track, int x) {
   QWidget* bin = a.toolbar().control(kIdDustbin);
   a.mouse.press(a.view(track), Arrangement::at(x));
@@ -115,6 +150,7 @@ TEST(Undo, EveryChangeGoesBackToTheLoadedFileByteForByteAndComesAgain) {
          createLoop(a, {.tokens{kTokenYButton}, .fields{{kUnits, "6"}}, .buttons{}, .name = "Pad"});
        },
        "Undo new loop Pad"},
+      {"changed loop", [&] { changeLoopInManager(a, 1, "8", "Bass"); }, "Undo change of loop Bass"},
       {"deleted loop", [&] { deleteLoopInManager(a, 3); }, "Undo deletion of loop Drum"},
       {"dynamic",
        [&] {
@@ -134,6 +170,7 @@ TEST(Undo, EveryChangeGoesBackToTheLoadedFileByteForByteAndComesAgain) {
          clickOn(a, a.compo().control(kIdTotalDuration));
        },
        "Undo total duration"},
+      {"synchronisation top", [&] { synchroniseFromMenu(a, "6", "5", "3"); }, "Undo synchronisation of track 6"},
   };
   std::vector<Bytes> before;
   for (const auto& c : changes) {

@@ -70,10 +70,13 @@ class ScriptedServices : public MainServices {
     steps.push_back("cancelPlacing");
     placing = false;
   }
+  bool canExportSound() const override { return exporter; }
+  void exportSound() override { steps.push_back("exportSound"); }
 
   const char* rememberedPath = "";
   bool present = true;
   bool placing = false;
+  bool exporter = false;
   std::vector<std::string> steps;
   std::vector<int> drawn;
   int refreshed = 0;
@@ -209,6 +212,31 @@ TEST_F(MainWindow, EachServiceCommandReachesItsService) {
     services.steps.clear();
     main().EvCommand(c.id, 0);
     EXPECT_EQ(services.steps, std::vector<std::string>{c.service});
+  }
+}
+
+// A program without a synthesiser greys the sound export; a click on it
+// does nothing.
+TEST(SoundExportItem, IsGreyedWhereThereIsNoSynthesiser) {
+  for (const bool exporter : {false, true}) {
+    SCOPED_TRACE(exporter);
+    sonavine::testing::RecordingShell shell;
+    CompositionModel model{shell};
+    DialogHost host{nullptr, sonavine::testing::libraryButtons(), shell};
+    ScriptedServices services{model};
+    services.exporter = exporter;
+    MainFrame frame{host, model, services};
+    host.mainWindow = &frame.client();
+    frame.client().SetupWindow();
+    QAction* item = nullptr;
+    for (QAction* action : frame.client().mainMenu().actions())
+      if (action->data().toInt() == kCmdExportSound) item = action;
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->isEnabled(), exporter);
+    services.steps.clear();
+    testing::clickMenuItem(frame.client(), kCmdExportSound);
+    EXPECT_EQ(services.steps, exporter ? std::vector<std::string>{"exportSound"} : std::vector<std::string>{});
+    frame.client().mainMenu().hide();
   }
 }
 

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -81,6 +82,17 @@ TEST_F(StartUp, AValidConfigurationWithAThreeCharacterPathLoadsNothing) {
   EXPECT_TRUE(std::none_of(slots.begin(), slots.end(), [](const LoopSlot& s) { return s.loop != nullptr; }));
   const auto& defaults = app.model().controllerDefaults;
   EXPECT_EQ(std::count(defaults.begin(), defaults.end(), -1), 96);
+}
+
+// The export renders through the MIDI devices' synthesiser: a build without
+// them greys the item.
+TEST_F(StartUp, TheSoundExportIsOfferedExactlyWhereTheDevicesAreBuilt) {
+  app.start();
+  const QAction* item = nullptr;
+  for (const QAction* action : app.mainWindow().mainMenu().actions())
+    if (action->data().toInt() == kCmdExportSound) item = action;
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->isEnabled(), SONAVINE_TEST_WITH_DEVICES != 0);
 }
 
 TEST_F(StartUp, ARemovedCompositionIsReportedAtEveryStartAndKeptInTheConfiguration) {

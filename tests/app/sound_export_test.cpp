@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "app/sound_export.h"
@@ -14,6 +15,7 @@
 #include "tests/app/arrangement.h"
 #include "tests/cli/cli_run.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/qt_app.h"
 
 namespace sonavine {
 namespace {
@@ -61,31 +63,52 @@ TEST(SoundExport, TheWindowsWavOfTheDemoIsTheCommandLinesAndTheWindowStaysLive) 
   EXPECT_TRUE(wav == testing::readFileBytes("CLI.WAV")) << "the window's file differs from the command line's";
 }
 
+// Cancel, or the program ending meanwhile (TERM ends every event loop):
+// the worker stops rather than render the rest.
 TEST(SoundExport, ACancelledExportLeavesNoFileAndTheOldOneAsItWas) {
   testing::Arrangement a;
   loadDemo(a);
   a.model.totalTenths = 12000;  // twenty minutes: the click comes long before the end
   const Bytes old{'o', 'l', 'd'};
   testing::writeFileBytes("OLD.WAV", old);
-  for (const char* name : {"OLD.WAV", "NEW.WAV"}) {
-    SCOPED_TRACE(name);
-    const QStringList before = QDir::current().entryList(QDir::Files);
-    QTimer cancel;
-    cancel.setInterval(1);
-    bool clicked = false;
-    QObject::connect(&cancel, &QTimer::timeout, [&] {
-      QProgressDialog* p = progressShown();
-      if (!p || clicked) return;
-      clicked = true;
-      QTest::mouseClick(p->findChild<QPushButton*>(), Qt::LeftButton);
-    });
-    cancel.start();
-    EXPECT_EQ(exportSound(a.host, a.model, name, &a.frame), RenderOutcome::Cancelled);
-    cancel.stop();
-    EXPECT_TRUE(clicked);
-    EXPECT_EQ(QDir::current().entryList(QDir::Files), before);
-    EXPECT_EQ(testing::readFileBytes("OLD.WAV"), old);
-    EXPECT_TRUE(a.shell.messages.empty());
+  const struct {
+    const char* how;
+    std::function<void(QProgressDialog&)> stop;
+    bool ends;
+  } ways[] = {
+      {"Cancel", [](QProgressDialog& p) { QTest::mouseClick(p.findChild<QPushButton*>(), Qt::LeftButton); }, false},
+      {"the program ending", [](QProgressDialog&) { QCoreApplication::exit(0); }, true},
+  };
+  for (const auto& way : ways) {
+    for (const char* name : {"OLD.WAV", "NEW.WAV"}) {
+      SCOPED_TRACE(std::string(way.how) + " " + name);
+      const QStringList before = QDir::current().entryList(QDir::Files);
+      QTimer cancel;
+      cancel.setInterval(1);
+      bool clicked = false;
+      QStringList afterwards;  // the dialog's words once stopped
+      QObject::connect(&cancel, &QTimer::timeout, [&] {
+        QProgressDialog* p = progressShown();
+        if (!p) return;
+        if (clicked) {
+          afterwards << p->labelText();
+          return;
+        }
+        clicked = true;
+        way.stop(*p);
+      });
+      cancel.start();
+      EXPECT_EQ(exportSound(a.host, a.model, name, &a.frame), RenderOutcome::Cancelled);
+      cancel.stop();
+      if (way.ends) testing::runAgainAfterExit();
+      EXPECT_TRUE(clicked);
+      if (!way.ends) {
+        for (const QString& label : afterwards) EXPECT_EQ(label, QString(name) + "\nCancelling...");
+      }
+      EXPECT_EQ(QDir::current().entryList(QDir::Files), before);
+      EXPECT_EQ(testing::readFileBytes("OLD.WAV"), old);
+      EXPECT_TRUE(a.shell.messages.empty());
+    }
   }
 }
 

@@ -21,6 +21,7 @@
 #include "engine/composition_model.h"
 #include "files/composition_file.h"
 #include "platform/midi/alsa_port_device.h"
+#include "platform/midi/jack_client_opening.h"
 #include "tests/support/child_process.h"
 #include "tests/support/jack_dummy_server.h"
 #include "tests/support/library_buttons.h"
@@ -81,7 +82,7 @@ TEST_F(FollowingTransport, TheItemComesAfterTheSevenIsGreyedWithoutAServerAndIsK
 
 // The transport's state as a client that only looks sees it.
 bool transportRolls() {
-  jack_client_t* c = jack_client_open("transport-probe", JackNoStartServer, nullptr);
+  jack_client_t* c = openJackClient("transport-probe", JackNoStartServer, nullptr);
   if (!c) return false;
   const bool rolling = jack_transport_query(c, nullptr) != JackTransportStopped;
   jack_client_close(c);

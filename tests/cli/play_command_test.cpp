@@ -15,6 +15,7 @@
 #include "engine/time_line.h"
 #include "files/composition_file.h"
 #include "files/configuration_file.h"
+#include "platform/midi/jack_client_opening.h"
 #include "tests/support/jack_dummy_server.h"
 #include "tests/support/midi_receiver.h"
 #include "tests/support/playback_rig.h"
@@ -79,7 +80,7 @@ constexpr int64_t kRate = testing::JackDummyServer::kRate;
 // only looks sees it: it holds no start up.
 class RollWatcher {
  public:
-  RollWatcher() : client_(jack_client_open("roll-watcher", JackNoStartServer, nullptr)) {
+  RollWatcher() : client_(openJackClient("roll-watcher", JackNoStartServer, nullptr)) {
     if (!client_) return;
     jack_set_process_callback(client_, &RollWatcher::process, this);
     jack_activate(client_);

@@ -5,6 +5,7 @@
 #include "platform/midi/composition_render.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <filesystem>
@@ -175,15 +176,16 @@ TEST_F(CompositionRenderTest, ADiskThatFillsDuringTheRenderLeavesTheOldFiles) {
 }
 
 // The threads go where they pay: a few tracks get one, sixteen several,
-// never more than the cores the process may use.
+// never more than the cores given.
 TEST(CompositionRenderThreads, FollowTheNotesSoundingAtOnce) {
-  const int cores = FluidSynthRenderer::machineCores();
   struct Case {
     int tracks;
+    int cores;
     int expected;
   };
-  for (const Case& c : {Case{1, 1}, Case{4, 1}, Case{8, std::min(cores, 2)}, Case{16, std::min(cores, 4)}}) {
-    SCOPED_TRACE(c.tracks);
+  for (const Case& c : {Case{1, 8, 1}, Case{4, 8, 1}, Case{8, 8, 2}, Case{16, 8, 4}, Case{16, 3, 3}, Case{16, 1, 1},
+                        Case{16, 0, 1}}) {
+    SCOPED_TRACE(::testing::Message() << c.tracks << " tracks on " << c.cores << " cores");
     PlaybackRig rig;
     for (int t = 0; t < c.tracks; ++t) {
       rig.storeLoop(t, {.channel = t, .values = {int16_t(40 + t), int16_t(50 + t)}, .unitTime = 30});
@@ -191,7 +193,58 @@ TEST(CompositionRenderThreads, FollowTheNotesSoundingAtOnce) {
     }
     rig.model.totalTenths = 100;
     rig.model.totalTime = tenthsToTime(100);
-    EXPECT_EQ(chosenRenderThreads(rig.model, 0), c.expected);
+    EXPECT_EQ(chosenRenderThreads(rig.model, 0, c.cores), c.expected);
+  }
+}
+
+// A render's voice threads take no real-time priority, even where the
+// system would grant it: an hour's export must leave the desktop (and its
+// sound server) their cores.
+TEST(CompositionRenderThreads, RunAtNormalPriority) {
+  const std::string soundfont = findSoundfont();
+  if (soundfont.empty()) GTEST_SKIP() << "no soundfont installed";
+  auto renderer = FluidSynthRenderer::create(soundfont, 44100, 4);
+  ASSERT_TRUE(renderer);
+  renderer->renderFrames(SynthSchedule::kBlock);
+  int voiceThreads = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    if (!testing::readFileText((task.path() / "comm").string()).starts_with("mixer")) continue;
+    ++voiceThreads;
+    const pid_t tid = pid_t(std::stol(task.path().filename().string()));
+    EXPECT_EQ(sched_getscheduler(tid), SCHED_OTHER) << "thread " << tid;
+  }
+  EXPECT_EQ(voiceThreads, 3);  // beside the calling thread
+}
+
+// Sixteen tracks of short notes, a message in nearly every block: the voices
+// shared out over threads sum to the same sound as on one, and the render's
+// own choice gives that sound too.
+TEST_F(CompositionRenderTest, EveryThreadCountWritesTheSameWav) {
+  const auto composeDense = [](PlaybackRig& rig) {
+    for (int t = 0; t < kTracks; ++t) {
+      std::vector<int16_t> values;
+      for (int i = 0; i <= 11; ++i) values.push_back(int16_t(40 + 3 * i + t));
+      rig.storeLoop(t, {.channel = t, .values = values, .unitTime = 1, .symmetrical = 1});
+      rig.event(t, int16_t(t), t % 4);
+    }
+    rig.model.totalTenths = 60;
+    rig.model.totalTime = tenthsToTime(60);
+  };
+  std::vector<uint8_t> oneThread;
+  for (int threads : {1, 2, 4, 0}) {
+    SCOPED_TRACE(threads);
+    PlaybackRig rig;
+    composeDense(rig);
+    RenderRequest r = request("", "dense.wav");
+    r.threads = threads;
+    ASSERT_EQ(renderComposition(rig.model, rig.shell, r), RenderOutcome::Rendered);
+    const std::vector<uint8_t> wav = testing::readFileBytes("dense.wav");
+    if (threads == 1) {
+      oneThread = wav;
+      ASSERT_GT(oneThread.size(), 44u + 6 * 4 * 44100);
+    } else {
+      EXPECT_TRUE(wav == oneThread);
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/midi/fluidsynth_renderer.h"
+#include "platform/midi/jack_client_opening.h"
 #include "platform/midi/monotonic_clock.h"
 #include "tests/support/audio_onsets.h"
 #include "tests/support/jack_dummy_server.h"
@@ -21,7 +22,7 @@ using namespace std::chrono_literals;
 using testing::JackDummyServer;
 
 bool connectedTo(const char* port) {
-  jack_client_t* c = jack_client_open("sonavine_probe", JackNoStartServer, nullptr);
+  jack_client_t* c = openJackClient("sonavine_probe", JackNoStartServer, nullptr);
   if (!c) return false;
   jack_port_t* p = jack_port_by_name(c, port);
   const bool connected = p && jack_port_connected(p) > 0;

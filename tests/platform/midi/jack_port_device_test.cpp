@@ -10,6 +10,7 @@
 
 #include "engine/composition_model.h"
 #include "engine/midi_output.h"
+#include "platform/midi/jack_client_opening.h"
 #include "platform/midi/monotonic_clock.h"
 #include "platform/midi/system_outputs.h"
 #include "tests/support/jack_dummy_server.h"
@@ -71,7 +72,7 @@ TEST_F(JackPortTest, EveryMessageKindArrivesWithItsBytesInTheOrderSent) {
   EXPECT_TRUE(real.shell.messages.empty());
 
   // Nothing connects to a software client uninvited: the receiver waits for us.
-  jack_client_t* probe = jack_client_open("sonavine_probe", JackNoStartServer, nullptr);
+  jack_client_t* probe = openJackClient("sonavine_probe", JackNoStartServer, nullptr);
   ASSERT_TRUE(probe);
   EXPECT_EQ(jack_port_connected(jack_port_by_name(probe, "Sonavine:MIDI out")), 0);
   jack_client_close(probe);
