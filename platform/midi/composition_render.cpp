@@ -138,14 +138,16 @@ void startUp(Performance& performance, bool device, int32_t from) {
 // every piece measured), never more than the cores given.
 }  // namespace
 
-int chosenRenderThreads(CompositionModel& model, int32_t from, int cores) {
+int chosenRenderThreads(CompositionModel& model, int32_t from, int cores, const std::atomic<bool>* cancel) {
   PolyphonyCounter counter;
   OneDeviceOutputs outputs(counter);
   QuietShell quiet{MessageAnswer::Cancel};
   {
     Performance dry(model, quiet, outputs);
     startUp(dry, true, from);
-    HeadlessView view;
+    // A long piece takes a while even silent: a cancel stops this play too.
+    const std::function<void(const RenderProgress&)> noProgress;
+    RenderView view(nullptr, nullptr, model, noProgress, cancel);
     OfflineClock clock(kPollTicks);
     dry.play(view, clock, false);
     dry.output.closeOutput();
@@ -162,9 +164,9 @@ namespace {
 // is short against any render that wants threads.
 constexpr std::chrono::milliseconds kIdleLook{50};
 
-int threadsFor(CompositionModel& model, const RenderRequest& request) {
+int threadsFor(CompositionModel& model, const RenderRequest& request, const std::atomic<bool>* cancel) {
   if (request.threads > 0) return request.threads;
-  const int byNotes = chosenRenderThreads(model, request.from, FluidSynthRenderer::machineCores());
+  const int byNotes = chosenRenderThreads(model, request.from, FluidSynthRenderer::machineCores(), cancel);
   if (byNotes == 1) return 1;
   const double idle = idleCoresNow(kIdleLook);
   // A thread wants most of a core to itself.
@@ -182,7 +184,8 @@ RenderOutcome renderComposition(CompositionModel& model, Shell& shell, const Ren
   std::unique_ptr<FluidSynthRenderer> renderer;
   if (!request.wavFile.empty()) {
     if (!request.soundfont.empty()) {
-      const int threads = threadsFor(model, request);
+      const int threads = threadsFor(model, request, cancel);
+      if (cancel && cancel->load(std::memory_order_relaxed)) return RenderOutcome::Cancelled;
       renderer = FluidSynthRenderer::create(request.soundfont, 44100, threads);
       logFormat("render", "the voices on %d thread%s", threads, threads == 1 ? "" : "s");
     }

@@ -63,8 +63,10 @@ enum class RenderOutcome {
 // The threads that pay for a render of the composition from `from` on
 // `cores` free cores: a quick silent play counts the notes sounding at once.
 // Leaves the model as a play does. A render that is left to choose gives it
-// the cores it may use that are idle at its start.
-int chosenRenderThreads(CompositionModel& model, int32_t from, int cores);
+// the cores it may use that are idle at its start. A cancel, when given,
+// ends the silent play at its next poll.
+int chosenRenderThreads(CompositionModel& model, int32_t from, int cores,
+                        const std::atomic<bool>* cancel = nullptr);
 
 // progress is called every virtual second or so on the rendering thread;
 // cancel, when given, is read as often, until the play has ended (what is

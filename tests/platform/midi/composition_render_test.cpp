@@ -113,6 +113,31 @@ TEST_F(CompositionRenderTest, ACancelledRenderLeavesTheOldFiles) {
   EXPECT_EQ(testing::readFileBytes("song.wav"), (std::vector<uint8_t>{4, 5, 6}));
 }
 
+// The silent play that counts the notes takes a while for a long piece: a
+// cancel ends it at its first poll, before the notes that start later, and
+// the render then writes nothing.
+TEST_F(CompositionRenderTest, ACancelStopsTheCountingPlayToo) {
+  testing::writeFileBytes("song.wav", {4, 5, 6});
+  PlaybackRig rig;
+  for (int t = 0; t < 16; ++t) {
+    rig.storeLoop(t, {.channel = t, .values = {int16_t(40 + t), int16_t(50 + t)}, .unitTime = 30});
+    rig.event(t, int16_t(t), 100);
+  }
+  rig.model.totalTenths = 300;
+  rig.model.totalTime = tenthsToTime(300);
+  ASSERT_GT(chosenRenderThreads(rig.model, 0, 8), 1);
+  const std::atomic<bool> cancel{true};
+  EXPECT_EQ(chosenRenderThreads(rig.model, 0, 8, &cancel), 1);
+
+  bool progressed = false;
+  EXPECT_EQ(renderComposition(rig.model, rig.shell, request("song.mid", "song.wav"),
+                              [&](const RenderProgress&) { progressed = true; }, &cancel),
+            RenderOutcome::Cancelled);
+  EXPECT_FALSE(progressed);
+  EXPECT_EQ(filesHere(), (std::set<std::string>{"song.wav"}));
+  EXPECT_EQ(testing::readFileBytes("song.wav"), (std::vector<uint8_t>{4, 5, 6}));
+}
+
 TEST_F(CompositionRenderTest, ASoundfontThatDoesNotLoadWritesNothing) {
   PlaybackRig rig;
   compose(rig);
