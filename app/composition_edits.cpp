@@ -99,7 +99,7 @@ bool CompositionEdits::saveChangesFirst() {
   if (!unsavedChanges()) return true;
   const std::string path = history_.current().path;
   const std::string text = path.empty() ? "Save the new composition first ?"
-                                        : "Save the changes to " + cp1252ToUtf8(path) + " first ?";
+                                        : "Save the changes to " + pathToUtf8(path) + " first ?";
   switch (shell_.message({text, kAppTitle, MessageIcon::Question, MessageButtons::SaveDiscardCancel,
                           MessageOwner::ActiveWindow})) {
     case MessageAnswer::Save: return save && save();
@@ -169,7 +169,7 @@ void CompositionEdits::offerRecovery() {
     return;
   }
   const std::string text = "Sonavine did not end properly. Restore the unsaved changes" +
-                           (kept.path.empty() ? std::string(" ?") : " to " + cp1252ToUtf8(kept.path) + " ?");
+                           (kept.path.empty() ? std::string(" ?") : " to " + pathToUtf8(kept.path) + " ?");
   if (shell_.message({text, kAppTitle, MessageIcon::Question, MessageButtons::YesNo, MessageOwner::ActiveWindow}) !=
       MessageAnswer::Yes) {
     removeRecoveryCopy();

@@ -74,7 +74,7 @@ std::string askSoundFileName(QWidget* parent, const char* compositionPath) {
   dialog.setDefaultSuffix(QStringLiteral("wav"));
   dialog.setDirectory(QDir::current());
   const QString composition =
-      QString::fromStdString(cp1252ToUtf8({compositionPath, strnlen(compositionPath, kPathBytes)}));
+      QString::fromStdString(pathToUtf8({compositionPath, strnlen(compositionPath, kPathBytes)}));
   const QString base = QFileInfo(composition).completeBaseName();
   dialog.selectFile((base.isEmpty() ? QStringLiteral("Sonavine") : base) + QStringLiteral(".wav"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

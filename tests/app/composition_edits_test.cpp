@@ -1,6 +1,7 @@
 // Undo and redo, driven through the real windows with the mouse and the
 // keyboard, and the question that guards unsaved changes.
 
+#include <cstring>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
@@ -309,6 +310,19 @@ TEST(UnsavedChanges, QuitNewAndLoadAskToSaveAndCancelKeepsEverything) {
   EXPECT_FALSE(a.frame.isVisible());
   EXPECT_EQ(testing::readFileBytes("START.SON"), placed);
   EXPECT_EQ(a.shell.texts(), std::vector<std::string>{"Save the changes to START.SON first ?"});
+}
+
+// The question names the file as the caption does: a path the file dialog
+// gave (UTF-8) as it is, not read as code page 1252.
+TEST(UnsavedChanges, TheQuestionNamesAUtf8PathAsItIs) {
+  Arrangement a;
+  loadStart(a);
+  std::strcpy(a.model.compositionPath, "\xC3\x89T\xC3\x89/START.SON");
+  useFromManager(a, 1);
+  placeOn(a, 7, 0);
+  a.shell.answers = {MessageAnswer::Cancel};
+  a.frame.client().EvCommand(kCmdQuit, 0);
+  EXPECT_EQ(a.shell.texts(), std::vector<std::string>{"Save the changes to \xC3\x89T\xC3\x89/START.SON first ?"});
 }
 
 TEST(UnsavedChanges, AFailedSaveOrACancelledNameKeepsTheProgramOpen) {
