@@ -126,10 +126,10 @@ PulseSynthOutput::~PulseSynthOutput() {
 bool PulseSynthOutput::start(Render render, void* data) {
   render_ = render;
   data_ = data;
-  const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, rate_, 2};
+  const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, rate_, 2};
   pa_threaded_mainloop_lock(loop_);
   pa_proplist* props = properties();
-  stream_ = pa_stream_new_with_proplist(context_, "Synthesiser", &spec, nullptr, props);
+  stream_ = pa_stream_new_with_proplist(context_, "Synthesiser", &format, nullptr, props);
   pa_proplist_free(props);
   if (!stream_) {
     pa_threaded_mainloop_unlock(loop_);
@@ -140,9 +140,9 @@ bool PulseSynthOutput::start(Render render, void* data) {
   pa_stream_set_write_callback(stream_, &PulseSynthOutput::writeRequested, this);
   pa_buffer_attr attr;
   attr.maxlength = uint32_t(-1);
-  attr.tlength = uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &spec));
-  attr.prebuf = uint32_t(pa_usec_to_bytes(kLeastRequestUs, &spec));
-  attr.minreq = uint32_t(pa_usec_to_bytes(kLeastRequestUs, &spec));
+  attr.tlength = uint32_t(pa_usec_to_bytes(kTargetLatencyUs, &format));
+  attr.prebuf = uint32_t(pa_usec_to_bytes(kLeastRequestUs, &format));
+  attr.minreq = uint32_t(pa_usec_to_bytes(kLeastRequestUs, &format));
   attr.fragsize = uint32_t(-1);
   const auto flags =
       pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
