@@ -71,6 +71,20 @@ void MidiOutput::noteOff(MidiMoment at, int channel, int note) {
   channelMessage(at, 0x80, channel, note, 0, 2, Recorded::Yes);
 }
 
+void MidiOutput::noteChange(MidiMoment at, int channel, int offNote, int onNote, int velocity) {
+  // In range already, as a play's notes are: nothing to clamp.
+  const bool plain = static_cast<unsigned>(channel) < 16 && static_cast<unsigned>(offNote | onNote | velocity) < 0x80;
+  if (plain && !device_ && recorder_ && recorder_->recording &&
+      recorder_->recordNoteChange(channel, uint8_t(offNote), uint8_t(onNote), uint8_t(velocity)))
+    return;
+  noteOffThenOn(at, channel, offNote, onNote, velocity);
+}
+
+void MidiOutput::noteOffThenOn(MidiMoment at, int channel, int offNote, int onNote, int velocity) {
+  noteOff(at, channel, offNote);
+  noteOn(at, channel, onNote, velocity);
+}
+
 void MidiOutput::controlChange(MidiMoment at, int controller, int channel, int value, Recorded recorded) {
   // Values live on a 0..32767 scale; MIDI carries their high byte.
   channelMessage(at, 0xB0, channel, std::clamp(controller, 0, kControllers - 1), std::clamp(value, 0, 32767) >> 8, 2,
@@ -91,7 +105,8 @@ void MidiOutput::channelMessage(MidiMoment at, uint8_t statusBase, int channel, 
   const std::array<uint8_t, 3> message = {uint8_t(statusBase + k), uint8_t(std::clamp(data1, 0, 0x7F)),
                                           uint8_t(dataBytes > 1 ? std::clamp(data2, 0, 0x7F) : 0)};
   const std::span<const uint8_t> bytes = std::span(message).first(size_t(1 + dataBytes));
-  sendMessage(bytes, at);
+  // Without a device (a render to a file) nothing is sent: no checks to pass.
+  if (device_) sendMessage(bytes, at);
   // The recorder takes the data bytes; it writes the status itself.
   if (recorded == Recorded::Yes && recorder_ && recorder_->recording)
     recorder_->recordChannelMessage(statusBase, k, bytes.data() + 1, dataBytes);

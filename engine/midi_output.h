@@ -36,6 +36,9 @@ class MidiOutput {
   // and set-up, the tick's moment from the play loop).
   void noteOn(MidiMoment at, int channel, int note, int velocity);
   void noteOff(MidiMoment at, int channel, int note);
+  // noteOff then noteOn, as a play's unit changes its note: with no device,
+  // the recording takes both in one go.
+  void noteChange(MidiMoment at, int channel, int offNote, int onNote, int velocity);
   void controlChange(MidiMoment at, int controller, int channel, int value, Recorded recorded = Recorded::Yes);
   void programChange(MidiMoment at, int channel, int program);
   void startMessage(MidiMoment at);
@@ -83,6 +86,8 @@ class MidiOutput {
                       Recorded recorded);
   // Hands one whole message to the open device, if any.
   void sendMessage(std::span<const uint8_t> bytes, MidiMoment at);
+  // Out of line, so the common note change saves no registers.
+  [[gnu::noinline]] void noteOffThenOn(MidiMoment at, int channel, int offNote, int onNote, int velocity);
   // One side of a switch: the device, the choice it makes, what its failure says.
   struct SwitchChoice {
     bool& present;

@@ -185,7 +185,6 @@ void PlaybackEngine::playUnit(int t, PlaybackView& view, MidiMoment at) {
       ps.lastValue = static_cast<int16_t>(v);
     } else {
       v = std::clamp(v, 0, kHighestNote);  // only a damaged record gets here out of range
-      if (ps.soundingNote != -1) output_.noteOff(at, loop.channel, ps.soundingNote);
       int note = v;
       if (!filter.allowed[v]) {
         note = -1;
@@ -203,7 +202,13 @@ void PlaybackEngine::playUnit(int t, PlaybackView& view, MidiMoment at) {
             }
         }
       }
-      if (note != -1) output_.noteOn(at, loop.channel, note, ps.velocity);
+      // The search above reads the note still sounding; its off goes first.
+      if (ps.soundingNote != -1 && note != -1)
+        output_.noteChange(at, loop.channel, ps.soundingNote, note, ps.velocity);
+      else if (ps.soundingNote != -1)
+        output_.noteOff(at, loop.channel, ps.soundingNote);
+      else if (note != -1)
+        output_.noteOn(at, loop.channel, note, ps.velocity);
       ps.soundingNote = static_cast<int16_t>(note);
     }
   }

@@ -18,7 +18,6 @@ namespace {
 constexpr uint32_t kGrowStep = 1024;
 // A file's variable-length quantity holds at most four bytes.
 constexpr uint32_t kLongestDelta = 0x0FFFFFFF;
-constexpr int kMaxEventBytes = 4 + 1 + 2;  // delta, status, two data bytes
 // An empty text event: it carries a delta longer than one quantity holds.
 constexpr uint8_t kDeltaCarrier[] = {0xFF, 0x01, 0x00};
 // The file adds its header, the tempo track and per channel a name, an end
@@ -88,7 +87,7 @@ void Recorder::beginRecording(int32_t& hundredths) {
     granted_[j] = 0;
     lastRecordTime[j] = 0;
     recordDelta[j] = 0;
-    sounding_[j].reset();
+    sounding_[j].fill(false);
   }
   limitReached_ = false;
   cutShort_ = false;
@@ -115,19 +114,7 @@ void Recorder::updateDeltas(int32_t hundredths) {
 uint32_t Recorder::deltaTicks(int channel) const {
   if (!isChannel(channel)) return 0;
   const int64_t delta = recordDelta[channel];
-  if (delta == 0) return 0;
-  // 64-bit: the 32-bit product wraps for gaps of a few minutes. Only a time
-  // base left unnormalised by a cut load can pass 32 bits: held at the top.
-  const int64_t ticks = model_.timeBase != 0 ? delta * model_.timeBase * model_.tempo / 6000 : delta * 10;
-  return static_cast<uint32_t>(std::clamp<int64_t>(ticks, 0, UINT32_MAX));
-}
-
-void Recorder::markRecorded(int channel) {
-  if (!isChannel(channel)) return;
-  if (recordDelta[channel] != 0) {
-    lastRecordTime[channel] = recordNow;
-    recordDelta[channel] = 0;
-  }
+  return delta == 0 ? 0 : ticksOf(delta);
 }
 
 // False after reporting: the memory would not grow, or the recording
@@ -170,12 +157,9 @@ void Recorder::recordVarLen(uint32_t value, int channel) {
     if (!recordByte(channel, bytes[i])) return;
 }
 
-// The hot path: room for the longest event, so no byte of it needs the
-// buffer to grow and it is encoded in place. False, with nothing written,
-// when there is not. Inlined into both callers: the call cost a tenth of
-// the offline render.
-[[gnu::always_inline]] inline bool Recorder::writeInPlace(uint32_t delta, uint8_t statusBase, int channel,
-                                                          const uint8_t* data, int length) {
+// Room for the longest event, so no byte of it needs the buffer to grow and
+// it is encoded in place. False, with nothing written, when there is not.
+bool Recorder::writeInPlace(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length) {
   const uint32_t at = recordLengths[channel];
   if (granted_[channel] <= at + kMaxEventBytes) return false;
   RecordBuffer& buffer = recordBuffers[channel];
@@ -190,8 +174,7 @@ void Recorder::recordVarLen(uint32_t value, int channel) {
   return true;
 }
 
-void Recorder::recordChannelMessage(uint8_t statusBase, int channel, const uint8_t* data, int length) {
-  if (!isChannel(channel)) return;
+void Recorder::recordChannelMessageOutOfLine(uint8_t statusBase, int channel, const uint8_t* data, int length) {
   const uint32_t delta = deltaTicks(channel);
   if (!bufferExists[channel] || delta > kLongestDelta || !writeInPlace(delta, statusBase, channel, data, length))
     recordEvent(delta, statusBase, channel, data, length);
@@ -199,22 +182,16 @@ void Recorder::recordChannelMessage(uint8_t statusBase, int channel, const uint8
   if (recording) noteSounding(statusBase, channel, data, length);
 }
 
-void Recorder::noteSounding(uint8_t statusBase, int channel, const uint8_t* data, int length) {
-  if (!isChannel(channel) || length < 2 || (statusBase != 0x90 && statusBase != 0x80)) return;
-  const bool on = statusBase == 0x90 && data[1] != 0;
-  sounding_[channel].set(data[0] & 0x7F, on);
-}
-
 void Recorder::closeSoundingNotes() {
   closing_ = true;
   for (int k = 0; k < kMidiChannels; ++k) {
     for (int note = 0; note < 128; ++note) {
-      if (!sounding_[k].test(note)) continue;
+      if (!sounding_[k][note]) continue;
       const uint8_t data[2] = {static_cast<uint8_t>(note), 0};
       recordEvent(deltaTicks(k), 0x80, k, data, 2);
       markRecorded(k);
     }
-    sounding_[k].reset();
+    sounding_[k].fill(false);
   }
   closing_ = false;
 }

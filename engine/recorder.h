@@ -5,18 +5,19 @@
 // play loop refreshes its deltas on every pass. It reads the model's tempo
 // and time base, and writes the file through the safe save.
 
+#include <algorithm>
 #include <array>
-#include <bitset>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "engine/composition_model.h"
 #include "engine/midi_device.h"
 #include "engine/record_buffer.h"
 
 namespace sonavine {
 
-class CompositionModel;
 class Shell;
 
 // The most a recording keeps, all channels together: far beyond any play a
@@ -49,10 +50,53 @@ class Recorder {
   bool writeMidiFile(const std::string& path);
 
   uint32_t deltaTicks(int channel) const;
-  void markRecorded(int channel);
+  void markRecorded(int channel) {
+    assert(channel >= 0 && channel < kMidiChannels && "channel");
+    if (static_cast<unsigned>(channel) >= kMidiChannels) return;
+    if (recordDelta[channel] != 0) {
+      lastRecordTime[channel] = recordNow;
+      recordDelta[channel] = 0;
+    }
+  }
   // A channel message as the output hands it over: recorded at the
-  // channel's delta, which is then cleared.
-  void recordChannelMessage(uint8_t statusBase, int channel, const uint8_t* data, int length);
+  // channel's delta, which is then cleared. Every note of a play passes
+  // here: the common event (a delta of one byte, room in the buffer) is
+  // written inline, with no call; everything else goes out of line.
+  void recordChannelMessage(uint8_t statusBase, int channel, const uint8_t* data, int length) {
+    assert(channel >= 0 && channel < kMidiChannels && "channel");
+    if (static_cast<unsigned>(channel) >= kMidiChannels) return;
+    uint8_t* out = roomInPlace(channel, kMaxEventBytes);
+    if (!out) return recordChannelMessageOutOfLine(statusBase, channel, data, length);
+    out[1] = static_cast<uint8_t>(statusBase + channel);
+    int n = 2;
+    if (length > 0) out[n++] = data[0];
+    if (length > 1) out[n++] = data[1];
+    commitInPlace(channel, n);
+    if (recording) noteSounding(statusBase, channel, data, length);
+  }
+  // A note off then a note on on one channel (data bytes 0..127), as a
+  // track's unit changes its note: both written at once when there is room
+  // for both, as the two channel messages would be. False, with nothing
+  // recorded, when the output is to hand them over one by one.
+  bool recordNoteChange(int channel, uint8_t offNote, uint8_t onNote, uint8_t velocity) {
+    assert(channel >= 0 && channel < kMidiChannels && "channel");
+    if (static_cast<unsigned>(channel) >= kMidiChannels) return false;
+    uint8_t* out = roomInPlace(channel, 2 * kMaxEventBytes);
+    if (!out) return false;
+    out[1] = static_cast<uint8_t>(0x80 + channel);
+    out[2] = offNote;
+    out[3] = 0;
+    out[4] = 0;  // the note on's delta
+    out[5] = static_cast<uint8_t>(0x90 + channel);
+    out[6] = onNote;
+    out[7] = velocity;
+    commitInPlace(channel, 8);
+    if (recording) {
+      sounding_[channel][offNote] = false;
+      sounding_[channel][onNote] = velocity != 0;
+    }
+    return true;
+  }
   void recordEvent(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length);
   void recordVarLen(uint32_t value, int channel);
   // False when the byte could not be stored (the buffer could not grow).
@@ -71,16 +115,48 @@ class Recorder {
   uint32_t maxRecordingBytes = kMaxRecordingBytes;
 
  private:
+  // The longest channel event: a delta of four bytes, status, two data bytes.
+  static constexpr uint32_t kMaxEventBytes = 4 + 1 + 2;
+
+  // Hundredths to the file's ticks. 64-bit: the 32-bit product wraps for
+  // gaps of a few minutes. Only a time base left unnormalised by a cut load
+  // can pass 32 bits: held at the top.
+  uint32_t ticksOf(int64_t delta) const {
+    const int64_t ticks = model_.timeBase != 0 ? delta * model_.timeBase * model_.tempo / 6000 : delta * 10;
+    return static_cast<uint32_t>(std::clamp<int64_t>(ticks, 0, UINT32_MAX));
+  }
+  // Where an event of up to `bytes` bytes (its delta of one byte already
+  // written there) goes with no growth, or null. Room is kept for the
+  // longest event past it, as recordEvent wants before it writes in place.
+  uint8_t* roomInPlace(int channel, uint32_t bytes) {
+    const int32_t delta = recordDelta[channel];
+    const uint32_t ticks = delta == 0 ? 0 : ticksOf(delta);
+    if (ticks >= 0x80 || !bufferExists[channel] || granted_[channel] <= recordLengths[channel] + bytes) return nullptr;
+    uint8_t* out = recordBuffers[channel].contiguous(bytes);
+    if (out) out[0] = static_cast<uint8_t>(ticks);
+    return out;
+  }
+  // Counts the n bytes written at roomInPlace and clears the channel's delta.
+  void commitInPlace(int channel, uint32_t n) {
+    recordBuffers[channel].commit(n);
+    recordLengths[channel] += n;
+    markRecorded(channel);
+  }
+  void recordChannelMessageOutOfLine(uint8_t statusBase, int channel, const uint8_t* data, int length);
   bool grow(int channel);
   bool writeInPlace(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length);
-  void noteSounding(uint8_t statusBase, int channel, const uint8_t* data, int length);
+  void noteSounding(uint8_t statusBase, int channel, const uint8_t* data, int length) {
+    if (length < 2 || (statusBase != 0x90 && statusBase != 0x80)) return;
+    sounding_[channel][data[0] & 0x7F] = statusBase == 0x90 && data[1] != 0;
+  }
   void closeSoundingNotes();
 
   CompositionModel& model_;
   Shell& shell_;
   // Notes switched on in the recording and not yet off, so a recording that
   // stops at the size limit still ends every note it began.
-  std::array<std::bitset<128>, kMidiChannels> sounding_;
+  // Bytes, not bits: every note of a play sets one.
+  std::array<std::array<bool, 128>, kMidiChannels> sounding_{};
   // What each buffer may hold before it next grows, in steps of a kilobyte
   // past its length: the size limit counts these, not the memory reserved.
   std::array<uint32_t, kMidiChannels> granted_{};

@@ -434,5 +434,66 @@ TEST_F(MidiOutputTest, ChannelMessagesAreRecordedEvenWithoutADeviceRealTimeOnesA
   recorder.releaseRecording();
 }
 
+// A unit's note change is recorded in one go where the buffer has room; it
+// must leave the recording exactly as its note off and note on one by one
+// would, also where the buffer grows, at the size limit (where the notes
+// left on are closed) and for values the output clamps.
+TEST_F(MidiOutputTest, ANoteChangeRecordsAsItsNoteOffAndNoteOnWould) {
+  struct Case {
+    const char* what;
+    int channel;
+    int noteShift;  // added to the play's notes 30..89
+    int velocity;
+    int32_t step;  // hundredths between changes: 0, one-byte and longer deltas
+  };
+  const Case cases[] = {
+      {"in range", 4, 0, 100, 1},
+      {"same pass", 0, 0, 64, 0},
+      {"long deltas", 15, 0, 1, 9},
+      {"velocity 0", 7, 0, 0, 1},
+      {"clamped", 17, 120, 300, 2},
+      {"below range", -2, -100, -5, 1},
+  };
+  startWith({}, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder together(model, shell);
+    Recorder apart(model, shell);
+    MidiOutput changes(model, shell, outputs, &together);
+    MidiOutput offsAndOns(model, shell, outputs, &apart);
+    int32_t hundredths = 0;
+    for (Recorder* r : {&together, &apart}) {
+      r->maxRecordingBytes = 6 * 1024;  // reached within the loop
+      r->beginRecording(hundredths);
+    }
+    int32_t now = 0;
+    int previous = 30 + c.noteShift;
+    for (int i = 0; i < 2000 && (together.recording || apart.recording); ++i) {
+      now += c.step + i % 3;
+      together.updateDeltas(now);
+      apart.updateDeltas(now);
+      const int note = 30 + (i * 7) % 60 + c.noteShift;
+      changes.noteChange(kNow, c.channel, previous, note, c.velocity);
+      offsAndOns.noteOff(kNow, c.channel, previous);
+      offsAndOns.noteOn(kNow, c.channel, note, c.velocity);
+      previous = note;
+      ASSERT_EQ(together.recordLengths, apart.recordLengths) << i;
+      ASSERT_EQ(together.recording, apart.recording) << i;
+    }
+    EXPECT_TRUE(together.cutShort());
+    EXPECT_EQ(together.cutShort(), apart.cutShort());
+    EXPECT_EQ(together.recordBuffers, apart.recordBuffers);
+    EXPECT_EQ(together.lastRecordTime, apart.lastRecordTime);
+    EXPECT_EQ(together.recordDelta, apart.recordDelta);
+  }
+  EXPECT_TRUE(outputs.messages.empty());
+}
+
+TEST_F(MidiOutputTest, ANoteChangeSendsItsNoteOffThenItsNoteOn) {
+  startWith({RecordingOutputList::port()}, 1);
+  output.noteChange(1000, 3, 60, 64, 100);
+  EXPECT_EQ(outputs.bytes(), (std::vector<Bytes>{{0x83, 60, 0}, {0x93, 64, 100}}));
+}
+
 }  // namespace
 }  // namespace sonavine
