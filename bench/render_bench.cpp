@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -115,10 +116,14 @@ int main(int argc, char** argv) {
     std::printf("no soundfont\n");
     return 0;
   }
-  const std::string dir = "/tmp/sonavine-render-bench";
-  // Compositions go by short names in the current directory, as the program takes them.
-  std::system(("rm -rf " + dir + " && mkdir -p " + dir + " && cp " SONAVINE_SOURCE_DIR "/demo/CPPP1.SON " + dir).c_str());
-  if (chdir(dir.c_str()) != 0) return 1;
+  // A folder of our own, made fresh: compositions go by short names in the
+  // current directory, as the program takes them.
+  char folder[] = "/tmp/sonavine-render-bench-XXXXXX";
+  if (!mkdtemp(folder)) return 1;
+  const std::string dir = folder;
+  std::error_code error;
+  std::filesystem::copy_file(SONAVINE_SOURCE_DIR "/demo/CPPP1.SON", dir + "/CPPP1.SON", error);
+  if (error || chdir(dir.c_str()) != 0) return 1;
   const std::string demo = "CPPP1.SON";
   std::printf("cores this process may use: %d; load average %s\n", FluidSynthRenderer::machineCores(),
               loadAverage().c_str());
@@ -165,6 +170,9 @@ int main(int argc, char** argv) {
   }
   std::printf("load average at the end: %s\n", loadAverage().c_str());
   // "keep" leaves the files for a closer look.
-  if (!(argc > 3 && std::string(argv[3]) == "keep") && chdir("/") == 0) std::system(("rm -rf " + dir).c_str());
+  if (argc > 3 && std::string(argv[3]) == "keep")
+    std::printf("the files are in %s\n", dir.c_str());
+  else
+    std::filesystem::remove_all(dir, error);
   return 0;
 }

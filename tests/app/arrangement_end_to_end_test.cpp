@@ -161,6 +161,7 @@ TEST(EndToEnd, AMouseMadeCompositionPlaysAsTheCommandLineRendersItAndIsThereAtTh
     EXPECT_EQ(a.shell.texts(), std::vector<std::string>(2, "Keep the changes (if any) ?"));
   }
 
+  if (!SONAVINE_TEST_WITH_CLI) GTEST_SKIP() << "this build has no quivelda-cli to compare with";
   const auto r = testing::runProgram("quivelda-cli", "render CPPP1.SON CLI.MID");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const std::vector<uint8_t> recorded = testing::readFileBytes("TAKE.MID");

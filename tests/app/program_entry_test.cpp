@@ -67,6 +67,9 @@ TEST(ProgramBinary, SecondInstanceExitsWith255) {
 // TERM and HUP end the real program at once, without the question Quit
 // asks, and it lets its lock go.
 TEST(ProgramBinary, TermAndHupEndItWithoutAQuestion) {
+  // Without the MIDI devices the program starts by saying it has no internal
+  // synthesiser, and waits for the answer.
+  if (!SONAVINE_TEST_WITH_DEVICES) GTEST_SKIP() << "this build starts with a message about the synthesiser";
   const QString runtime = QDir::currentPath() + "/runtime";
   const QProcessEnvironment env = testing::programEnvironment(runtime);
   for (int signal : {SIGTERM, SIGHUP}) {

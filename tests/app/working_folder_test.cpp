@@ -138,6 +138,9 @@ TEST_F(WorkingFolder, TheFirstStartFromTheMenuLoadsTheDemo) {
 // nothing outside ~/Sonavine but Qt's own settings; from a terminal it
 // works where it was started and makes no ~/Sonavine.
 TEST_F(WorkingFolder, TheProgramWritesOnlyInItsWorkingFolder) {
+  // Without the MIDI devices the program starts by saying it has no internal
+  // synthesiser, and waits for the answer.
+  if (!SONAVINE_TEST_WITH_DEVICES) GTEST_SKIP() << "this build starts with a message about the synthesiser";
   const QString runtime = start + "/runtime";
   const QString terminal = start + "/terminal";
   for (const QString& d : {home, terminal}) ASSERT_TRUE(QDir().mkpath(d));

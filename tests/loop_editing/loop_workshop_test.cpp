@@ -186,6 +186,7 @@ TEST(LoopWorkshop, ALoopMadeFromScratchIsHeardSeenKeptToAScaleAndSaved) {
   clickOn(a.toolbar().control(kIdSave));
   ASSERT_TRUE(QFile::exists("CPPP1.SON"));
 
+  if (!SONAVINE_TEST_WITH_CLI) GTEST_SKIP() << "this build has no quivelda-cli to compare with";
   const auto r = testing::runProgram("quivelda-cli", "info CPPP1.SON");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   std::istringstream lines(r.out);
