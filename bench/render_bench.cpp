@@ -2,7 +2,8 @@
 // process, in pairs run one after the other so a busy machine weighs on
 // both alike: the demo to WAV against the synthesiser's own command-line
 // tool on the same MIDI file and soundfont; 16 busy tracks with the thread
-// count the render chooses against one thread, and at 1, 2, 4 and 8
+// count the render chooses against one thread and against that tool on
+// the MIDI file the render recorded, and at 1, 2, 4 and 8
 // threads; the peak memory of a WAV render at two lengths; the load
 // average before and after.
 // Prints figures; asserts nothing. Usage: render_bench [PAIRS] [MINUTES] [keep]
@@ -139,6 +140,10 @@ int main(int argc, char** argv) {
     const std::string what = "16 tracks, " + std::string(name) + ", " + std::to_string(minutes) + " min to WAV";
     pairs(what.c_str(), {kCli, "render", busy, "busy.mid", "--wav", "busy.wav"}, "default threads",
           {kCli, "render", busy, "busy1.mid", "--wav", "busy1.wav", "--threads", "1"}, "--threads 1",
+          count);
+    // The other tool on the MIDI file the render above recorded.
+    pairs((what + ", against the other tool").c_str(), {kCli, "render", busy, "busy.mid", "--wav", "busy.wav"},
+          "quivelda-cli", {"fluidsynth", "-ni", "-F", "theirs.wav", soundfont, "busy.mid"}, "fluidsynth -ni -F",
           count);
   }
 
