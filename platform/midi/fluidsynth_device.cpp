@@ -116,7 +116,7 @@ FluidSynthDevice::~FluidSynthDevice() {
   pulse_.reset();
 }
 
-bool FluidSynthDevice::lost() const { return pulse_ && pulse_->lost(); }
+bool FluidSynthDevice::lost() const { return (pulse_ && pulse_->lost()) || (jack_ && jack_->lost()); }
 
 bool FluidSynthDevice::send(const uint8_t* bytes, size_t count, MidiMoment moment) {
   if (lost()) return false;

@@ -40,7 +40,7 @@ class FluidSynthDevice : public MidiDevice {
   FluidSynthDevice& operator=(const FluidSynthDevice&) = delete;
 
   bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override;
-  // The sound server went away during the play (PulseAudio's).
+  // The sound server of our own output (PulseAudio or JACK) went away.
   bool lost() const override;
   bool supportsVolume() const override { return true; }
   uint32_t volume() const override;

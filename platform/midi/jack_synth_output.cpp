@@ -31,13 +31,27 @@ std::unique_ptr<JackSynthOutput> JackSynthOutput::open(const char* clientName) {
 }
 
 JackSynthOutput::~JackSynthOutput() {
-  if (client_) jack_client_close(client_);
+  if (!client_) return;
+  lost();  // a loss nobody asked about is logged still
+  jack_client_close(client_);
+}
+
+bool JackSynthOutput::lost() const {
+  if (!gone_.load(std::memory_order_acquire)) return false;
+  if (!told_.exchange(true, std::memory_order_relaxed)) logLine("synthesiser", "the JACK server is gone");
+  return true;
+}
+
+// Like a signal handler: it may only set the flag.
+void JackSynthOutput::serverGone(void* self) {
+  static_cast<JackSynthOutput*>(self)->gone_.store(true, std::memory_order_release);
 }
 
 bool JackSynthOutput::start(Render render, void* data) {
   render_ = render;
   data_ = data;
   jack_set_process_callback(client_, &JackSynthOutput::process, this);
+  jack_on_shutdown(client_, &JackSynthOutput::serverGone, this);
   if (jack_activate(client_) != 0) {
     logLine("synthesiser", "cannot activate the JACK client");
     return false;

@@ -5,8 +5,10 @@
 // buffers to a renderer together with the cycle's start on the server's
 // frame clock, so the synthesiser places its messages by the server's own
 // time, skipped cycles included. Owned by the synthesiser device; closing it
-// closes the client.
+// closes the client. A server that goes away leaves the client for closing
+// only: lost() says so.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -32,10 +34,14 @@ class JackSynthOutput {
   uint32_t sampleRate() const { return rate_; }
   // Starts the callbacks and connects to the playback ports.
   bool start(Render render, void* data);
+  // True once the server shut down or threw the client out (any thread may
+  // ask); the first to see it says so in the log.
+  bool lost() const;
 
  private:
   JackSynthOutput() = default;
   static int process(uint32_t frames, void* self);
+  static void serverGone(void* self);
 
   jack_client_t* client_ = nullptr;
   jack_port_t* left_ = nullptr;
@@ -43,6 +49,8 @@ class JackSynthOutput {
   uint32_t rate_ = 48000;
   Render render_ = nullptr;
   void* data_ = nullptr;
+  std::atomic<bool> gone_{false};  // set on JACK's thread
+  mutable std::atomic<bool> told_{false};
 };
 
 }  // namespace sonavine

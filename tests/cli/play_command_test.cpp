@@ -9,12 +9,15 @@
 #include <jack/transport.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
 #include "engine/time_line.h"
 #include "files/composition_file.h"
 #include "files/configuration_file.h"
+#include "platform/midi/fluidsynth_synth.h"
 #include "platform/midi/jack_client_opening.h"
 #include "tests/support/jack_dummy_server.h"
 #include "tests/support/midi_receiver.h"
@@ -290,6 +293,36 @@ TEST_F(PlayEndingTest, AServerThatGoesAwayEndsThePlayWithAMessage) {
   const std::string err = testing::readFileText("play.err");
   EXPECT_NE(err.find("The MIDI port is not available !"), std::string::npos) << err;
   EXPECT_NE(err.find("quivelda-cli: the MIDI output was lost"), std::string::npos) << err;
+}
+
+// The same through the internal synthesiser heard on the server (no
+// PulseAudio answers), the server killed as a crash ends it: the play ends
+// with the lost output's message instead of going on in silence.
+TEST_F(PlayEndingTest, AServerKilledUnderTheSynthesiserEndsThePlayWithAMessage) {
+  if (findSoundfont().empty()) GTEST_SKIP() << "no soundfont installed";
+  const std::string here = std::filesystem::current_path();
+  const std::string log = here + "/play.log";
+  setenv("PULSE_SERVER", ("unix:" + here + "/no-pulse").c_str(), 1);
+  setenv("PIPEWIRE_REMOTE", (here + "/no-pipewire").c_str(), 1);
+  setenv("SONAVINE_LOG", log.c_str(), 1);
+  writeComposition("long.son", 600);
+  ASSERT_TRUE(play.start({SONAVINE_BINARY_DIR "/bin/quivelda-cli", "play", "long.son", "--output", "internal"},
+                         "play.err"));
+  // The play loop has begun once its thread's priority is said.
+  ASSERT_TRUE(testing::waitUntil(
+      [&] { return testing::readFileText(log).find("the play thread runs") != std::string::npos; }, 60s))
+      << testing::readFileText(log);
+  EXPECT_NE(testing::readFileText(log).find("playing through JACK"), std::string::npos) << testing::readFileText(log);
+
+  server.kill();
+  EXPECT_EQ(play.wait(), 1);
+  unsetenv("SONAVINE_LOG");
+  unsetenv("PIPEWIRE_REMOTE");
+  unsetenv("PULSE_SERVER");
+  const std::string err = testing::readFileText("play.err");
+  EXPECT_NE(err.find("The MIDI port is not available !"), std::string::npos) << err;
+  EXPECT_NE(err.find("quivelda-cli: the MIDI output was lost"), std::string::npos) << err;
+  EXPECT_NE(testing::readFileText(log).find("the JACK server is gone"), std::string::npos) << testing::readFileText(log);
 }
 
 // The millisecond of a play from `tenths` at which its first note on goes.

@@ -9,9 +9,12 @@
 // would lose the messages of that cycle. Held up, the server falls behind
 // and catches up as a real one does after an overrun.
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/midi/jack_port_device.h"
 #include "tests/support/child_process.h"
@@ -40,18 +43,37 @@ class JackDummyServer {
                  !process_.exited();
     }
   }
-  ~JackDummyServer() { process_.stop(); }
+  ~JackDummyServer() {
+    process_.stop();
+    removeLeftovers();
+  }
 
   bool running() const { return running_; }
   // For holding the server up (SIGSTOP) as a busy machine would.
   pid_t pid() const { return process_.pid(); }
   const std::string& name() const { return name_; }
   void stop() { process_.stop(); }
+  // Ends the server at once, as a crash would.
+  void kill() {
+    if (process_.pid() > 0) ::kill(process_.pid(), SIGKILL);
+    process_.stop();
+  }
 
  private:
   std::string name_;
   ChildProcess process_;
   bool running_ = false;
+
+  // What a server stopped under its clients or killed leaves behind (its
+  // shared memory, its clients' semaphores, its slot), once the test's
+  // clients have closed: the name is the test's own.
+  void removeLeftovers() const {
+    std::error_code error;
+    const std::string ours = "_" + name_ + "_";
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error))
+      if (entry.path().filename().string().find(ours) != std::string::npos) std::filesystem::remove(entry.path(), error);
+    reclaimDeadJackServerSlots();
+  }
 };
 
 }  // namespace sonavine::testing

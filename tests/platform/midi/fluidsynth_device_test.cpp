@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/midi/diagnostic_log.h"
 #include "platform/midi/fluidsynth_renderer.h"
 #include "platform/midi/jack_client_opening.h"
 #include "platform/midi/monotonic_clock.h"
+#include "tests/support/audio_capture.h"
 #include "tests/support/audio_onsets.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/jack_dummy_server.h"
 #include "tests/support/playback_rig.h"
 
@@ -79,6 +82,61 @@ TEST_F(FluidSynthDeviceTest, ASteadyPulseKeepsItsIntervalsToTheBlockOnTheServers
   const double frames = double(kSpacing) * JackDummyServer::kRate / 1e9;  // 11088
   for (int i = 1; i < kCount; ++i)
     EXPECT_NEAR(double(heard[i] - heard[i - 1]), frames, 64.0) << "between claves " << i - 1 << " and " << i;
+}
+
+// A server that goes away in the middle of a play, killed as a crash ends
+// it or stopped: the device (our own JACK client, not FluidSynth's driver)
+// says it is lost, as the MIDI port and the PulseAudio stream do, so that
+// the play ends with the lost output's message; it refuses what comes
+// after, says so once in the log, and closes without the server. Until
+// then it is not lost.
+TEST_F(FluidSynthDeviceTest, AServerGoneDuringAPlayIsReportedLost) {
+  const struct {
+    const char* how;
+    void (JackDummyServer::*end)();
+  } cases[] = {{"killed", &JackDummyServer::kill}, {"stopped", &JackDummyServer::stop}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    server.reset();
+    server = std::make_unique<JackDummyServer>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    ASSERT_TRUE(server->running());
+    const std::string log = std::string(c.how) + ".log";
+    configureLog(log.c_str());
+    synth = FluidSynthDevice::open(soundfont, {"jack"});
+    ASSERT_TRUE(synth);
+    EXPECT_NE(testing::readFileText(log).find("playing through JACK"), std::string::npos) << testing::readFileText(log);
+    testing::AudioCapture capture(60 * JackDummyServer::kRate);
+    ASSERT_TRUE(capture.running());
+    ASSERT_TRUE(capture.listenTo("Sonavine:left"));
+
+    // Claves for longer than the test waits: the play goes on when the server goes.
+    const uint8_t drums[2] = {0xC9, 0};
+    ASSERT_TRUE(synth->send(drums, 2, 0));
+    const MidiMoment first = monotonicNow() + 300'000'000;
+    for (int i = 0; i < 200; ++i) {
+      const uint8_t claves[3] = {0x99, 75, 100};
+      const uint8_t release[3] = {0x89, 75, 0};
+      ASSERT_TRUE(synth->send(claves, 3, first + MidiMoment(i) * 231'000'000));
+      ASSERT_TRUE(synth->send(release, 3, first + MidiMoment(i) * 231'000'000 + 100'000'000));
+    }
+    // Two seconds of the server's frames hold the first claves, however
+    // late the server ran them.
+    ASSERT_TRUE(testing::waitUntil([&] { return capture.frames() >= size_t(2 * JackDummyServer::kRate); }, 30s));
+    capture.close();
+    EXPECT_FALSE(testing::onsets(capture.samples(), 0.01f, 2400).empty());
+    EXPECT_FALSE(synth->lost());
+
+    ((*server).*c.end)();
+    EXPECT_TRUE(testing::waitUntil([&] { return synth->lost(); }, 20s));
+    const uint8_t claves[3] = {0x99, 75, 100};
+    EXPECT_FALSE(synth->send(claves, 3, monotonicNow()));
+    synth.reset();
+    configureLog("0");
+    const std::string said = testing::readFileText(log);
+    const size_t gone = said.find("the JACK server is gone");
+    EXPECT_NE(gone, std::string::npos) << said;
+    EXPECT_EQ(said.find("the JACK server is gone", gone + 1), std::string::npos) << said;
+  }
 }
 
 // The messages of a short composition as the play loop stamps them: two drum
