@@ -133,6 +133,13 @@ int JackPortDevice::bufferSizeChanged(uint32_t frames, void* self) {
   return 0;
 }
 
+bool JackPortDevice::lost() const {
+  if (alive_.load(std::memory_order_relaxed)) return false;
+  if (!told_.exchange(true, std::memory_order_relaxed)) logLine("JACK port", "the JACK server is gone");
+  return true;
+}
+
+// Like a signal handler: it may only set the flag.
 void JackPortDevice::serverGone(void* self) { static_cast<JackPortDevice*>(self)->alive_ = false; }
 
 int JackPortDevice::processCycle(uint32_t frames) {

@@ -39,8 +39,9 @@ class JackPortDevice : public MidiDevice {
   JackPortDevice& operator=(const JackPortDevice&) = delete;
 
   bool send(const uint8_t* bytes, size_t count, MidiMoment moment) override;
-  // The server shut down (or threw the client out).
-  bool lost() const override { return !alive_.load(std::memory_order_relaxed); }
+  // The server shut down (or threw the client out); the first to see it
+  // says so in the log.
+  bool lost() const override;
 
   // The frames between a message's moment and where it lands.
   uint32_t latencyFrames() const { return LatencyAllowance(rate_, period_.load(std::memory_order_relaxed), 1).frames(); }
@@ -71,6 +72,7 @@ class JackPortDevice : public MidiDevice {
   MidiEventRing<4096> ring_;
   std::atomic<uint32_t> period_{0};
   std::atomic<bool> alive_{false};
+  mutable std::atomic<bool> told_{false};
   std::atomic<uint64_t> cycles_{0};  // process cycles run, for the drain at close
   uint32_t rate_ = 48000;
 

@@ -287,12 +287,16 @@ TEST_F(PlayEndingTest, EveryEndingSignalStopsWithEveryNoteOffAndTheDefaults) {
 }
 
 TEST_F(PlayEndingTest, AServerThatGoesAwayEndsThePlayWithAMessage) {
+  const std::string log = std::filesystem::current_path().string() + "/play.log";
+  setenv("SONAVINE_LOG", log.c_str(), 1);
   playUntilNotesArrive();
+  unsetenv("SONAVINE_LOG");
   server.stop();
   EXPECT_EQ(play.wait(), 1);
   const std::string err = testing::readFileText("play.err");
   EXPECT_NE(err.find("The MIDI port is not available !"), std::string::npos) << err;
   EXPECT_NE(err.find("quivelda-cli: the MIDI output was lost"), std::string::npos) << err;
+  EXPECT_NE(testing::readFileText(log).find("the JACK server is gone"), std::string::npos) << testing::readFileText(log);
 }
 
 // The same through the internal synthesiser heard on the server (no
