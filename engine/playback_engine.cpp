@@ -37,14 +37,15 @@ PlaybackEngine::PlaybackEngine(CompositionModel& model, Shell& shell, MidiOutput
 // last may raise a flag (the callers make sure of it). The fast-forward
 // counts only the tracks and the tenth.
 void PlaybackEngine::advance(int64_t n, bool playClocks) {
+  // Without branches: which tracks come due follows no pattern a branch
+  // predictor keeps, and this runs on every pass.
   for (TrackPlayState& ps : model_.playStates) {
-    if (!ps.active) continue;
     const auto old = static_cast<uint16_t>(ps.msCounter + n - 1);
-    ps.msCounter = static_cast<uint16_t>(old + 1);
-    if (old >= ps.unitDuration) {
-      ps.msCounter = 0;
-      ps.unitDue = 1;
-    }
+    const bool active = ps.active != 0;
+    const bool due = active && old >= ps.unitDuration;
+    const auto counted = static_cast<uint16_t>(due ? 0 : old + 1);
+    ps.msCounter = active ? counted : ps.msCounter;
+    ps.unitDue = static_cast<int16_t>(due ? 1 : ps.unitDue);
   }
   tenthTicks = static_cast<int16_t>(tenthTicks + n);
   if (tenthTicks == 100) {

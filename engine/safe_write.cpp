@@ -16,6 +16,9 @@
 namespace sonavine {
 namespace {
 
+// How much is written before it is handed to the disk ahead of the commit.
+constexpr uint64_t kWriteBehind = uint64_t{4} << 20;
+
 std::string directoryOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -87,6 +90,7 @@ bool SafeFile::create(const std::string& path) {
   discard();
   failed_ = false;
   written_ = 0;
+  started_ = 0;
   // A device or a FIFO would be replaced by a plain file, a directory cannot
   // be: neither is a save. A link is replaced itself; what it points at stays.
   struct stat st {};
@@ -129,6 +133,12 @@ bool SafeFile::write(const void* data, size_t count) {
     return false;
   }
   written_ += count;
+  // A large file goes to the disk while the rest is written, so the commit's
+  // flush waits only for the tail. Only a hint: errors are the flush's.
+  if (written_ - started_ >= kWriteBehind) {
+    ::sync_file_range(fd_, off_t(started_), off_t(written_ - started_), SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
+  }
   return true;
 }
 

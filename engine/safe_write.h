@@ -54,6 +54,7 @@ class SafeFile {
   std::string temporary_;
   int fd_ = -1;
   uint64_t written_ = 0;
+  uint64_t started_ = 0;  // written_ up to here is on its way to the disk
   bool failed_ = false;
 };
 
