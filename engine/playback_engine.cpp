@@ -25,6 +25,53 @@ int lastPosition(const LoopRecord& loop) { return std::clamp<int>(loop.units, 0,
 
 bool isNotes(const LoopRecord& loop) { return loop.valueKind == kNotes; }
 
+// A unit's new value, whatever the loop: its random space, a Control's
+// message, or a note the filter moves or silences.
+void playValue(const LoopRecord& loop, const NotesFilter& filter, TrackPlayState& ps, int32_t v, MidiOutput& output,
+               RandomGenerator& random, MidiMoment at) {
+  ps.lastValue = static_cast<int16_t>(v);
+  if (loop.randomSpace != 0) {
+    const int32_t r = random.below(11);
+    if (r < 5)
+      v += random.below(loop.randomSpace + 1);
+    else
+      v -= random.below(loop.randomSpace + 1);
+    // A Control value is held on 0..32767; 0..127 would only ever send data 0.
+    v = std::clamp(v, 0, isNotes(loop) ? kHighestNote : kHighestControlValue);
+  }
+  if (!isNotes(loop)) {
+    output.controlChange(at, loop.controller, loop.channel, v);
+    ps.lastValue = static_cast<int16_t>(v);
+    return;
+  }
+  v = std::clamp(v, 0, kHighestNote);  // only a damaged record gets here out of range
+  int note = v;
+  if (!filter.allowed[v]) {
+    note = -1;
+    if (ps.soundingNote < v) {
+      for (int n = v - 1; n >= std::max<int>(loop.lowValue, 0); --n)
+        if (filter.allowed[n]) {
+          note = n;
+          break;
+        }
+    } else {
+      for (int n = v + 1; n <= std::min<int>(loop.highValue, kHighestNote); ++n)
+        if (filter.allowed[n]) {
+          note = n;
+          break;
+        }
+    }
+  }
+  // The search above reads the note still sounding; its off goes first.
+  if (ps.soundingNote != -1 && note != -1)
+    output.noteChange(at, loop.channel, ps.soundingNote, note, ps.velocity);
+  else if (ps.soundingNote != -1)
+    output.noteOff(at, loop.channel, ps.soundingNote);
+  else if (note != -1)
+    output.noteOn(at, loop.channel, note, ps.velocity);
+  ps.soundingNote = static_cast<int16_t>(note);
+}
+
 }  // namespace
 
 PlaybackEngine::PlaybackEngine(CompositionModel& model, Shell& shell, MidiOutput& output, Recorder& recorder,
@@ -132,29 +179,35 @@ void PlaybackEngine::activateTrack(int t, MidiMoment at) {
   ps.active = 1;
 }
 
-void PlaybackEngine::stepPosition(int t, bool graph) {
+// Inlined into playUnit, whose common unit does little else.
+[[gnu::always_inline]] inline void PlaybackEngine::stepPosition(int t, bool graph) {
   const LoopRecord& loop = model_.workingLoops[t];
   TrackPlayState& ps = model_.playStates[t];
+  // Read before the stores below, which the compiler takes as possibly
+  // writing the loop.
   const int last = lastPosition(loop);
-  ps.position = static_cast<int16_t>(ps.position + ps.direction);
+  const bool symmetrical = loop.symmetrical != 0;
+  const int16_t randomTime = loop.randomTime;
+  int position = static_cast<int16_t>(ps.position + ps.direction);
   if (graph) graphX_ += columnStep_;
-  if (ps.position > last) {
-    if (loop.symmetrical) {
-      ps.position = static_cast<int16_t>(last - 1);
+  if (position > last) {
+    if (symmetrical) {
+      position = last - 1;
       ps.direction = -1;
     } else {
-      ps.position = 0;
+      position = 0;
       if (graph) graphX_ = -columnStep_;
     }
   }
-  if (ps.position < 0) {
-    ps.position = 1;
+  if (position < 0) {
+    position = 1;
     ps.direction = 1;
     if (graph) graphX_ = 0;
   }
-  if (loop.randomTime != 0) {
+  ps.position = static_cast<int16_t>(position);
+  if (randomTime != 0) {
     if (random_.below(10) < 4)
-      ps.unitDuration = static_cast<uint16_t>(ps.sweptDuration + random_.below(millis(loop.randomTime)));
+      ps.unitDuration = static_cast<uint16_t>(ps.sweptDuration + random_.below(millis(randomTime)));
   }
 }
 
@@ -164,56 +217,31 @@ void PlaybackEngine::drawGraphLine(PlaybackView& view, bool shown) {
 
 void PlaybackEngine::playUnit(int t, PlaybackView& view, MidiMoment at) {
   const LoopRecord& loop = model_.workingLoops[t];
-  const NotesFilter& filter = model_.workingFilters[t];
   TrackPlayState& ps = model_.playStates[t];
   const bool graph = graphMode_ && t == 0;
   ps.unitDue = 0;
-  int32_t v = loop.values[std::clamp<int>(ps.position, 0, kMaxValues - 1)];
+  const int32_t v = loop.values[std::clamp<int>(ps.position, 0, kMaxValues - 1)];
+  const int sounding = ps.soundingNote;
 
-  if (v != ps.lastValue) {
+  // The common unit: a new note in range that the filter lets through
+  // replaces a sounding one. The step goes first so the note change is the
+  // last call; neither reads what the other writes, and only the step draws.
+  if (v != ps.lastValue && !graph && loop.randomSpace == 0 && isNotes(loop) &&
+      static_cast<unsigned>(v) <= kHighestNote && sounding != -1 && model_.workingFilters[t].allowed[v]) {
+    const int channel = loop.channel;
+    const int velocity = ps.velocity;
     ps.lastValue = static_cast<int16_t>(v);
-    if (loop.randomSpace != 0) {
-      const int32_t r = random_.below(11);
-      if (r < 5)
-        v += random_.below(loop.randomSpace + 1);
-      else
-        v -= random_.below(loop.randomSpace + 1);
-      // A Control value is held on 0..32767; 0..127 would only ever send data 0.
-      v = std::clamp(v, 0, isNotes(loop) ? kHighestNote : kHighestControlValue);
-    }
-    if (!isNotes(loop)) {
-      output_.controlChange(at, loop.controller, loop.channel, v);
-      ps.lastValue = static_cast<int16_t>(v);
-    } else {
-      v = std::clamp(v, 0, kHighestNote);  // only a damaged record gets here out of range
-      int note = v;
-      if (!filter.allowed[v]) {
-        note = -1;
-        if (ps.soundingNote < v) {
-          for (int n = v - 1; n >= std::max<int>(loop.lowValue, 0); --n)
-            if (filter.allowed[n]) {
-              note = n;
-              break;
-            }
-        } else {
-          for (int n = v + 1; n <= std::min<int>(loop.highValue, kHighestNote); ++n)
-            if (filter.allowed[n]) {
-              note = n;
-              break;
-            }
-        }
-      }
-      // The search above reads the note still sounding; its off goes first.
-      if (ps.soundingNote != -1 && note != -1)
-        output_.noteChange(at, loop.channel, ps.soundingNote, note, ps.velocity);
-      else if (ps.soundingNote != -1)
-        output_.noteOff(at, loop.channel, ps.soundingNote);
-      else if (note != -1)
-        output_.noteOn(at, loop.channel, note, ps.velocity);
-      ps.soundingNote = static_cast<int16_t>(note);
-    }
+    ps.soundingNote = static_cast<int16_t>(v);
+    stepPosition(t, false);
+    return output_.noteChange(at, channel, sounding, v, velocity);
   }
+  playUnitInFull(t, view, at, v);
+}
 
+void PlaybackEngine::playUnitInFull(int t, PlaybackView& view, MidiMoment at, int32_t v) {
+  TrackPlayState& ps = model_.playStates[t];
+  const bool graph = graphMode_ && t == 0;
+  if (v != ps.lastValue) playValue(model_.workingLoops[t], model_.workingFilters[t], ps, v, output_, random_, at);
   if (graph) drawGraphLine(view, false);
   stepPosition(t, graph);
   if (graph) drawGraphLine(view, true);

@@ -182,6 +182,16 @@ void Recorder::recordChannelMessageOutOfLine(uint8_t statusBase, int channel, co
   if (recording) noteSounding(statusBase, channel, data, length);
 }
 
+// The two messages one by one, as the output hands them over; the note on
+// only while the note off left the recording going.
+void Recorder::recordNoteChangeApart(int channel, uint8_t offNote, uint8_t onNote, uint8_t velocity) {
+  const uint8_t off[2] = {offNote, 0};
+  recordChannelMessage(0x80, channel, off, 2);
+  if (!recording) return;
+  const uint8_t on[2] = {onNote, velocity};
+  recordChannelMessage(0x90, channel, on, 2);
+}
+
 void Recorder::closeSoundingNotes() {
   closing_ = true;
   for (int k = 0; k < kMidiChannels; ++k) {

@@ -65,24 +65,31 @@ class Recorder {
   void recordChannelMessage(uint8_t statusBase, int channel, const uint8_t* data, int length) {
     assert(channel >= 0 && channel < kMidiChannels && "channel");
     if (static_cast<unsigned>(channel) >= kMidiChannels) return;
-    uint8_t* out = roomInPlace(channel, kMaxEventBytes);
+    uint8_t ticks = 0;
+    uint8_t* out = roomInPlace(channel, kMaxEventBytes, ticks);
     if (!out) return recordChannelMessageOutOfLine(statusBase, channel, data, length);
-    out[1] = static_cast<uint8_t>(statusBase + channel);
-    int n = 2;
-    if (length > 0) out[n++] = data[0];
-    if (length > 1) out[n++] = data[1];
-    commitInPlace(channel, n);
+    commitInPlace(channel, 2 + (length > 0) + (length > 1));
     if (recording) noteSounding(statusBase, channel, data, length);
+    out[0] = ticks;
+    out[1] = static_cast<uint8_t>(statusBase + channel);
+    if (length > 0) out[2] = data[0];
+    if (length > 1) out[3] = data[1];
   }
   // A note off then a note on on one channel (data bytes 0..127), as a
-  // track's unit changes its note: both written at once when there is room
-  // for both, as the two channel messages would be. False, with nothing
-  // recorded, when the output is to hand them over one by one.
-  bool recordNoteChange(int channel, uint8_t offNote, uint8_t onNote, uint8_t velocity) {
+  // track's unit changes its note, recorded as the two channel messages
+  // would be: both written at once when there is room for both.
+  void recordNoteChange(int channel, uint8_t offNote, uint8_t onNote, uint8_t velocity) {
     assert(channel >= 0 && channel < kMidiChannels && "channel");
-    if (static_cast<unsigned>(channel) >= kMidiChannels) return false;
-    uint8_t* out = roomInPlace(channel, 2 * kMaxEventBytes);
-    if (!out) return false;
+    if (static_cast<unsigned>(channel) >= kMidiChannels) return;
+    uint8_t ticks = 0;
+    uint8_t* out = roomInPlace(channel, 2 * kMaxEventBytes, ticks);
+    if (!out) return recordNoteChangeApart(channel, offNote, onNote, velocity);
+    commitInPlace(channel, 8);
+    if (recording) {
+      sounding_[channel][offNote] = false;
+      sounding_[channel][onNote] = velocity != 0;
+    }
+    out[0] = ticks;
     out[1] = static_cast<uint8_t>(0x80 + channel);
     out[2] = offNote;
     out[3] = 0;
@@ -90,12 +97,6 @@ class Recorder {
     out[5] = static_cast<uint8_t>(0x90 + channel);
     out[6] = onNote;
     out[7] = velocity;
-    commitInPlace(channel, 8);
-    if (recording) {
-      sounding_[channel][offNote] = false;
-      sounding_[channel][onNote] = velocity != 0;
-    }
-    return true;
   }
   void recordEvent(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length);
   void recordVarLen(uint32_t value, int channel);
@@ -125,24 +126,35 @@ class Recorder {
     const int64_t ticks = model_.timeBase != 0 ? delta * model_.timeBase * model_.tempo / 6000 : delta * 10;
     return static_cast<uint32_t>(std::clamp<int64_t>(ticks, 0, UINT32_MAX));
   }
-  // Where an event of up to `bytes` bytes (its delta of one byte already
-  // written there) goes with no growth, or null. Room is kept for the
-  // longest event past it, as recordEvent wants before it writes in place.
-  uint8_t* roomInPlace(int channel, uint32_t bytes) {
-    const int32_t delta = recordDelta[channel];
-    const uint32_t ticks = delta == 0 ? 0 : ticksOf(delta);
-    if (ticks >= 0x80 || !bufferExists[channel] || granted_[channel] <= recordLengths[channel] + bytes) return nullptr;
-    uint8_t* out = recordBuffers[channel].contiguous(bytes);
-    if (out) out[0] = static_cast<uint8_t>(ticks);
-    return out;
+  // ticksOf for the in-place writes, through a memo of the last delta: the
+  // deltas of a play are mostly the same few hundredths. Keyed on the tempo
+  // and time base too, which a recording does not hold still.
+  uint32_t memoTicksOf(int32_t delta) {
+    const uint16_t tempo = model_.tempo;
+    const int16_t timeBase = model_.timeBase;
+    if (delta != ticksMemo_.delta || tempo != ticksMemo_.tempo || timeBase != ticksMemo_.timeBase)
+      ticksMemo_ = {delta, tempo, timeBase, ticksOf(delta)};
+    return ticksMemo_.ticks;
   }
-  // Counts the n bytes written at roomInPlace and clears the channel's delta.
+  // Where an event of up to `bytes` bytes with a delta of one byte, `ticks`,
+  // goes with no growth, or null. Room is kept for the longest event past
+  // it, as recordEvent wants before it writes in place.
+  uint8_t* roomInPlace(int channel, uint32_t bytes, uint8_t& ticks) {
+    const uint32_t t = memoTicksOf(recordDelta[channel]);
+    if (t >= 0x80 || !bufferExists[channel] || granted_[channel] <= recordLengths[channel] + bytes) return nullptr;
+    ticks = static_cast<uint8_t>(t);
+    return recordBuffers[channel].contiguous(bytes);
+  }
+  // Counts the n bytes to be written at roomInPlace and clears the channel's
+  // delta. The callers count before they write: after a store through a byte
+  // pointer the compiler would load every field again.
   void commitInPlace(int channel, uint32_t n) {
     recordBuffers[channel].commit(n);
     recordLengths[channel] += n;
     markRecorded(channel);
   }
   void recordChannelMessageOutOfLine(uint8_t statusBase, int channel, const uint8_t* data, int length);
+  void recordNoteChangeApart(int channel, uint8_t offNote, uint8_t onNote, uint8_t velocity);
   bool grow(int channel);
   bool writeInPlace(uint32_t delta, uint8_t statusBase, int channel, const uint8_t* data, int length);
   void noteSounding(uint8_t statusBase, int channel, const uint8_t* data, int length) {
@@ -160,6 +172,13 @@ class Recorder {
   // What each buffer may hold before it next grows, in steps of a kilobyte
   // past its length: the size limit counts these, not the memory reserved.
   std::array<uint32_t, kMidiChannels> granted_{};
+  struct TicksMemo {
+    int32_t delta = 0;
+    uint16_t tempo = 0;
+    int16_t timeBase = 0;
+    uint32_t ticks = 0;  // no delta is no ticks, whatever the tempo
+  };
+  TicksMemo ticksMemo_;
   bool limitReached_ = false;
   bool cutShort_ = false;
   bool closing_ = false;

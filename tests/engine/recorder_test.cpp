@@ -79,6 +79,32 @@ TEST_F(RecorderTest, DeltaTicksFollowTempoAndTimeBase) {
   }
 }
 
+// The in-place writes remember the last delta's ticks: a tempo or time base
+// changed mid-recording must change the ticks of the same delta.
+TEST_F(RecorderTest, InPlaceDeltasFollowATempoOrTimeBaseChangedMidRecording) {
+  struct Step {
+    uint16_t tempo;
+    int16_t timeBase;
+    uint8_t ticks;  // of 5 hundredths
+  };
+  const Step steps[] = {
+      {120, 96, 9}, {120, 96, 9}, {240, 96, 19}, {240, 48, 9}, {240, 0, 50}, {120, 96, 9},
+  };
+  recorder.beginRecording(hundredths);
+  const uint8_t first[2] = {60, 100};
+  recorder.recordChannelMessage(0x90, 3, first, 2);  // grows the buffer: the rest fits in place
+  std::vector<uint8_t> expected = {0x00, 0x93, 60, 100};
+  int32_t now = 0;
+  for (const Step& s : steps) {
+    model.tempo = s.tempo;
+    model.timeBase = s.timeBase;
+    recorder.updateDeltas(now += 5);
+    recorder.recordNoteChange(3, 60, 60, 100);
+    expected.insert(expected.end(), {s.ticks, 0x83, 60, 0, 0x00, 0x93, 60, 100});
+  }
+  EXPECT_EQ(used(3), expected);
+}
+
 TEST_F(RecorderTest, VariableLengthQuantities) {
   struct Case {
     uint32_t value;
