@@ -71,16 +71,6 @@ void MidiOutput::noteOff(MidiMoment at, int channel, int note) {
   channelMessage(at, 0x80, channel, note, 0, 2, Recorded::Yes);
 }
 
-void MidiOutput::noteChange(MidiMoment at, int channel, int offNote, int onNote, int velocity) {
-  // In range already, as a play's notes are: nothing to clamp.
-  const bool plain = static_cast<unsigned>(channel) < 16 && static_cast<unsigned>(offNote | onNote | velocity) < 0x80;
-  // With nothing to send to, the recorder takes both as channelMessage would
-  // hand them over.
-  if (plain && !device_ && recorder_ && recorder_->recording)
-    return recorder_->recordNoteChange(channel, uint8_t(offNote), uint8_t(onNote), uint8_t(velocity));
-  noteOffThenOn(at, channel, offNote, onNote, velocity);
-}
-
 void MidiOutput::noteOffThenOn(MidiMoment at, int channel, int offNote, int onNote, int velocity) {
   noteOff(at, channel, offNote);
   noteOn(at, channel, onNote, velocity);

@@ -11,12 +11,12 @@
 #include <span>
 
 #include "engine/midi_device.h"
+#include "engine/recorder.h"
 #include "engine/shell.h"
 
 namespace sonavine {
 
 class CompositionModel;
-class Recorder;
 class Shell;
 
 // Whether a message also goes to the recording, when one is running.
@@ -37,8 +37,18 @@ class MidiOutput {
   void noteOn(MidiMoment at, int channel, int note, int velocity);
   void noteOff(MidiMoment at, int channel, int note);
   // noteOff then noteOn, as a play's unit changes its note: with no device,
-  // the recording takes both in one go.
-  void noteChange(MidiMoment at, int channel, int offNote, int onNote, int velocity);
+  // the recording takes both in one go. Inline: the offline render makes
+  // this call for nearly every unit.
+  void noteChange(MidiMoment at, int channel, int offNote, int onNote, int velocity) {
+    // In range already, as a play's notes are: nothing to clamp.
+    const bool plain =
+        static_cast<unsigned>(channel) < 16 && static_cast<unsigned>(offNote | onNote | velocity) < 0x80;
+    // With nothing to send to, the recorder takes both as channelMessage
+    // would hand them over.
+    if (plain && !device_ && recorder_ && recorder_->recording)
+      return recorder_->recordNoteChange(channel, uint8_t(offNote), uint8_t(onNote), uint8_t(velocity));
+    noteOffThenOn(at, channel, offNote, onNote, velocity);
+  }
   void controlChange(MidiMoment at, int controller, int channel, int value, Recorded recorded = Recorded::Yes);
   void programChange(MidiMoment at, int channel, int program);
   void startMessage(MidiMoment at);
