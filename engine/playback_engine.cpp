@@ -25,6 +25,11 @@ int lastPosition(const LoopRecord& loop) { return std::clamp<int>(loop.units, 0,
 
 bool isNotes(const LoopRecord& loop) { return loop.valueKind == kNotes; }
 
+// The value at a track's position, inside the table even for a damaged record.
+int32_t unitValue(const LoopRecord& loop, const TrackPlayState& ps) {
+  return loop.values[std::clamp<int>(ps.position, 0, kMaxValues - 1)];
+}
+
 // A unit's new value, whatever the loop: its random space, a Control's
 // message, or a note the filter moves or silences.
 void playValue(const LoopRecord& loop, const NotesFilter& filter, TrackPlayState& ps, int32_t v, MidiOutput& output,
@@ -218,15 +223,15 @@ void PlaybackEngine::drawGraphLine(PlaybackView& view, bool shown) {
 void PlaybackEngine::playUnit(int t, PlaybackView& view, MidiMoment at) {
   const LoopRecord& loop = model_.workingLoops[t];
   TrackPlayState& ps = model_.playStates[t];
-  const bool graph = graphMode_ && t == 0;
   ps.unitDue = 0;
-  const int32_t v = loop.values[std::clamp<int>(ps.position, 0, kMaxValues - 1)];
+  const int32_t v = unitValue(loop, ps);
   const int sounding = ps.soundingNote;
 
   // The common unit: a new note in range that the filter lets through
-  // replaces a sounding one. The step goes first so the note change is the
-  // last call; neither reads what the other writes, and only the step draws.
-  if (v != ps.lastValue && !graph && loop.randomSpace == 0 && isNotes(loop) &&
+  // replaces a sounding one, with no graph's line to draw. The step goes
+  // first so that the note change ends the unit, its rare paths as tail
+  // calls; neither reads what the other writes, and only the step draws.
+  if (v != ps.lastValue && !graphMode_ && loop.randomSpace == 0 && isNotes(loop) &&
       static_cast<unsigned>(v) <= kHighestNote && sounding != -1 && model_.workingFilters[t].allowed[v]) {
     const int channel = loop.channel;
     const int velocity = ps.velocity;
@@ -235,13 +240,15 @@ void PlaybackEngine::playUnit(int t, PlaybackView& view, MidiMoment at) {
     stepPosition(t, false);
     return output_.noteChange(at, channel, sounding, v, velocity);
   }
-  playUnitInFull(t, view, at, v);
+  playUnitInFull(t, view, at);
 }
 
-void PlaybackEngine::playUnitInFull(int t, PlaybackView& view, MidiMoment at, int32_t v) {
+void PlaybackEngine::playUnitInFull(int t, PlaybackView& view, MidiMoment at) {
+  const LoopRecord& loop = model_.workingLoops[t];
   TrackPlayState& ps = model_.playStates[t];
+  const int32_t v = unitValue(loop, ps);
   const bool graph = graphMode_ && t == 0;
-  if (v != ps.lastValue) playValue(model_.workingLoops[t], model_.workingFilters[t], ps, v, output_, random_, at);
+  if (v != ps.lastValue) playValue(loop, model_.workingFilters[t], ps, v, output_, random_, at);
   if (graph) drawGraphLine(view, false);
   stepPosition(t, graph);
   if (graph) drawGraphLine(view, true);

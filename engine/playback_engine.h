@@ -74,9 +74,9 @@ class PlaybackEngine {
  private:
   void advance(int64_t ticks, bool playClocks);
   void stepPosition(int track, bool graph);
-  // playUnit past its common case, with `value` the unit's: out of line, so
-  // that case saves no registers.
-  [[gnu::noinline]] void playUnitInFull(int track, PlaybackView& view, MidiMoment at, int32_t value);
+  // playUnit past its common case: out of line, so that case saves no
+  // registers.
+  [[gnu::noinline]] void playUnitInFull(int track, PlaybackView& view, MidiMoment at);
   void drawGraphLine(PlaybackView& view, bool shown);
   void closeSoundingNotes(MidiMoment at);
 
