@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -164,6 +165,26 @@ TEST(SafeWrite, RewritesWhatWasWrittenAndNothingPastIt) {
     EXPECT_FALSE(file.commit());
     EXPECT_EQ(directoryContent(), before);
   }
+}
+
+// A file of many megabytes goes to the disk while it is written; a header
+// rewritten at the end, over bytes already on their way, is what the file holds.
+TEST(SafeWrite, ALargeFileIsWholeWithItsHeaderRewrittenLast) {
+  Bytes expected(9 * 1024 * 1024 + 12345);
+  for (size_t i = 0; i < expected.size(); ++i) expected[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+  {
+    SafeFile file;
+    ASSERT_TRUE(file.create("T"));
+    for (size_t at = 0, piece = 1; at < expected.size(); at += piece, piece = piece * 3 + 1) {
+      piece = std::min(piece, expected.size() - at);
+      ASSERT_TRUE(file.write(expected.data() + at, piece));
+    }
+    const uint8_t header[] = {'R', 'I', 'F', 'F'};
+    ASSERT_TRUE(file.rewrite(0, header, sizeof header));
+    std::memcpy(expected.data(), header, sizeof header);
+    ASSERT_TRUE(file.commit());
+  }
+  EXPECT_EQ(readFileBytes("T"), expected);
 }
 
 // Every save of the program, with the old file it replaces and the message a
