@@ -65,10 +65,11 @@ class Recorder {
   void recordChannelMessage(uint8_t statusBase, int channel, const uint8_t* data, int length) {
     assert(channel >= 0 && channel < kMidiChannels && "channel");
     if (static_cast<unsigned>(channel) >= kMidiChannels) return;
+    const uint32_t n = 2 + (length > 0) + (length > 1);
     uint8_t ticks = 0;
-    uint8_t* out = roomInPlace(channel, kMaxEventBytes, ticks);
+    uint8_t* out = roomInPlace(channel, n, ticks);
     if (!out) return recordChannelMessageOutOfLine(statusBase, channel, data, length);
-    commitInPlace(channel, 2 + (length > 0) + (length > 1));
+    commitInPlace(channel, n);
     if (recording) noteSounding(statusBase, channel, data, length);
     out[0] = ticks;
     out[1] = static_cast<uint8_t>(statusBase + channel);
@@ -82,7 +83,7 @@ class Recorder {
     assert(channel >= 0 && channel < kMidiChannels && "channel");
     if (static_cast<unsigned>(channel) >= kMidiChannels) return;
     uint8_t ticks = 0;
-    uint8_t* out = roomInPlace(channel, 2 * kMaxEventBytes, ticks);
+    uint8_t* out = roomInPlace(channel, 8, ticks);
     if (!out) return recordNoteChangeApart(channel, offNote, onNote, velocity);
     commitInPlace(channel, 8);
     if (recording) {
@@ -136,9 +137,9 @@ class Recorder {
       ticksMemo_ = {delta, tempo, timeBase, ticksOf(delta)};
     return ticksMemo_.ticks;
   }
-  // Where an event of up to `bytes` bytes with a delta of one byte, `ticks`,
-  // goes with no growth, or null. Room is kept for the longest event past
-  // it, as recordEvent wants before it writes in place.
+  // Where an event of `bytes` bytes with a delta of one byte, `ticks`, goes
+  // with no growth, or null. Byte by byte the buffer would not grow for it
+  // either, so the size limit cuts the recording where it always did.
   uint8_t* roomInPlace(int channel, uint32_t bytes, uint8_t& ticks) {
     const uint32_t t = memoTicksOf(recordDelta[channel]);
     if (t >= 0x80 || !bufferExists[channel] || granted_[channel] <= recordLengths[channel] + bytes) return nullptr;

@@ -313,6 +313,34 @@ TEST_F(RecorderTest, UncreatableFileBeepsAndExistingFileSurvivesFailure) {
 
 // A channel silent for longer than a four-byte quantity holds (many hours
 // at a fine time base): the delta is carried by empty text events, exactly.
+// Whether an event fits the memory granted is the byte-by-byte rule, whichever
+// way the event is written: with growth failing, an event of four bytes goes
+// in whole when more than four are left and is taken out otherwise, and a note
+// change keeps its note off when only that fits.
+TEST_F(RecorderTest, AnEventAtTheEdgeOfItsMemoryGoesInWholeOrNotAtAll) {
+  for (uint32_t left = 1; left <= 12; ++left) {
+    for (const bool change : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << left << " left, " << (change ? "note change" : "note on"));
+      shell.clear();
+      recorder.allocationFails = nullptr;
+      recorder.beginRecording(hundredths);
+      while (recorder.recordLengths[2] < 1024 - left) recorder.recordByte(2, 0);  // the first grant is 1024
+      recorder.allocationFails = [] { return true; };
+      const uint32_t start = recorder.recordLengths[2];
+      const uint8_t on[2] = {60, 100};
+      if (change)
+        recorder.recordNoteChange(2, 60, 62, 100);
+      else
+        recorder.recordChannelMessage(0x90, 2, on, 2);
+      const uint32_t size = change ? 8 : 4;
+      const uint32_t kept = left > size ? size : change && left > 4 ? 4 : 0;
+      EXPECT_EQ(recorder.recordLengths[2], start + kept);
+      EXPECT_EQ(recorder.recording, left > size ? 1 : 0);
+      EXPECT_EQ(shell.messages.size(), left > size ? 0u : 1u);
+    }
+  }
+}
+
 TEST_F(RecorderTest, DeltasBeyondFourBytesAreCarriedExactly) {
   for (uint32_t delta : {0x0FFFFFFFu, 0x10000000u, 0x1FFFFFFEu, 0x1FFFFFFFu, UINT32_MAX}) {
     SCOPED_TRACE(delta);
