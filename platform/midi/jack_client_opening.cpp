@@ -90,4 +90,13 @@ jack_client_t* openJackClient(const char* name, jack_options_t options, jack_sta
   return jack_client_open(name, options, status);
 }
 
+void closeJackClient(jack_client_t* client, bool serverGone) {
+  if (!client) return;
+  if (!serverGone) {
+    jack_client_close(client);
+    return;
+  }
+  std::thread([client] { jack_client_close(client); }).detach();
+}
+
 }  // namespace sonavine

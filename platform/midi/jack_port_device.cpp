@@ -95,7 +95,7 @@ JackPortDevice::~JackPortDevice() {
     if (emptyAt == UINT64_MAX && ring_.empty()) emptyAt = now;
     if (emptyAt != UINT64_MAX && now > emptyAt + 1) break;
   }
-  jack_client_close(client_);
+  closeJackClient(client_, lost());
 }
 
 std::string JackPortDevice::portName() const { return port_ ? jack_port_name(port_) : std::string(); }

@@ -32,8 +32,7 @@ std::unique_ptr<JackSynthOutput> JackSynthOutput::open(const char* clientName) {
 
 JackSynthOutput::~JackSynthOutput() {
   if (!client_) return;
-  lost();  // a loss nobody asked about is logged still
-  jack_client_close(client_);
+  closeJackClient(client_, lost());  // a loss nobody asked about is logged still
 }
 
 bool JackSynthOutput::lost() const {

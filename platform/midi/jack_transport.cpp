@@ -4,7 +4,6 @@
 #include <jack/transport.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "platform/midi/diagnostic_log.h"
 #include "platform/midi/jack_client_opening.h"
@@ -52,14 +51,7 @@ std::unique_ptr<JackTransport> JackTransport::open(const char* clientName) {
 }
 
 JackTransport::~JackTransport() {
-  if (!client_) return;
-  if (!lost()) {
-    jack_client_close(client_);
-    return;
-  }
-  // Closing a client whose server went away can block in libjack for good
-  // (seen on a busy machine): the close goes on without the program waiting.
-  std::thread([client = client_] { jack_client_close(client); }).detach();
+  if (client_) closeJackClient(client_, lost());
 }
 
 void JackTransport::serverGone(void* self) {

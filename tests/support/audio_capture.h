@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/midi/jack_client_opening.h"
+
 namespace sonavine::testing {
 
 class AudioCapture {
@@ -37,6 +39,7 @@ class AudioCapture {
     port_ = jack_port_register(client_, "input", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     rate_ = jack_get_sample_rate(client_);
     jack_set_process_callback(client_, &AudioCapture::process, this);
+    jack_on_shutdown(client_, [](void* self) { static_cast<AudioCapture*>(self)->serverGone_ = true; }, this);
     if (!port_ || jack_activate(client_) != 0) {
       jack_client_close(client_);
       client_ = nullptr;
@@ -57,8 +60,8 @@ class AudioCapture {
   // Leaves the server; what was recorded stays readable.
   void close() {
     if (!client_) return;
-    jack_deactivate(client_);
-    jack_client_close(client_);
+    if (!serverGone_) jack_deactivate(client_);
+    closeJackClient(client_, serverGone_);
     client_ = nullptr;
     port_ = nullptr;
   }
@@ -119,6 +122,7 @@ class AudioCapture {
   size_t gapCount_ = 0;
   uint64_t lostCycles_ = 0;
   std::atomic<size_t> end_{0};
+  std::atomic<bool> serverGone_{false};  // set on libjack's thread
 };
 
 }  // namespace sonavine::testing

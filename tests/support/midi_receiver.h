@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/midi/jack_client_opening.h"
+
 namespace sonavine::testing {
 
 struct ReceivedEvent {
@@ -39,6 +41,7 @@ class MidiReceiver {
     if (!client_) return;
     port_ = jack_port_register(client_, "input", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     jack_set_process_callback(client_, &MidiReceiver::process, this);
+    jack_on_shutdown(client_, [](void* self) { static_cast<MidiReceiver*>(self)->serverGone_ = true; }, this);
     if (!port_ || jack_activate(client_) != 0) {
       jack_client_close(client_);
       client_ = nullptr;
@@ -100,11 +103,11 @@ class MidiReceiver {
   // Leaves the server (before it is stopped); what was heard stays readable.
   void close() {
     if (!client_) return;
-    jack_deactivate(client_);
+    if (!serverGone_) jack_deactivate(client_);
     stopping_.store(true, std::memory_order_release);
     drainer_.join();
     drain();
-    jack_client_close(client_);
+    closeJackClient(client_, serverGone_);
     client_ = nullptr;
     port_ = nullptr;
   }
@@ -181,6 +184,7 @@ class MidiReceiver {
   std::mutex heardLock_;
   std::vector<ReceivedEvent> heard_;
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> serverGone_{false};  // set on libjack's thread
   std::thread drainer_;
 };
 
