@@ -34,9 +34,13 @@ class FrameMapping {
   // messages would come late and eat the latency: moved at a millisecond.
   // When it falls behind (a server that overruns its cycles, a callback that
   // comes late, a slow crystal) messages only wait a little longer.
-  void follow(uint32_t cycleFrame, MidiMoment cycleNs, uint32_t cycleFrames, bool queued) {
+  // Held, the anchor stays wherever the stream goes: a sender that follows
+  // the stream's own clock by lag() keeps its messages on their frames.
+  void follow(uint32_t cycleFrame, MidiMoment cycleNs, uint32_t cycleFrames, bool queued, bool held = false) {
     if (anchored_) {
       const int64_t drift = int32_t(frameOf(cycleNs) - cycleFrame);
+      lag_ = drift;
+      if (held) return;
       const int64_t maxLag = int64_t(rate_) * kMaxLagMs / 1000;
       if (drift <= maxLag && drift >= -int64_t(rate_ / 1000)) return;
       if (drift > maxLag && queued) {
@@ -49,8 +53,12 @@ class FrameMapping {
     anchorFrame_ = cycleFrame;
     anchorNs_ = cycleNs;
     anchored_ = true;
+    lag_ = 0;
   }
   bool anchored() const { return anchored_; }
+  // Frames the stream was behind the anchor at the last cycle (negative:
+  // ahead of it).
+  int64_t lag() const { return lag_; }
 
   uint32_t frameOf(MidiMoment moment) const {
     const int64_t p = (moment - anchorNs_) * int64_t(rate_);
@@ -63,6 +71,7 @@ class FrameMapping {
   bool anchored_ = false;
   uint32_t anchorFrame_ = 0;
   MidiMoment anchorNs_ = 0;
+  int64_t lag_ = 0;
 };
 
 }  // namespace sonavine

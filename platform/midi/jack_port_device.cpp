@@ -148,7 +148,14 @@ int JackPortDevice::processCycle(uint32_t frames) {
 
   JackCycleStart cycle;
   if (!readJackCycleStart(client_, cycle)) return 0;
-  if (cycle.clean) mapping_.follow(cycle.frame, cycle.moment, frames, !ring_.empty());
+  // While a landing holds, the messages keep their frames however the
+  // server's clock goes against the monotonic one; the sender follows.
+  Seqlock<Landing>::Read told;
+  if (landing_.tryRead(told)) holding_ = told.value.lands;
+  if (cycle.clean) {
+    mapping_.follow(cycle.frame, cycle.moment, frames, !ring_.empty(), holding_);
+    lag_.store(mapping_.lag(), std::memory_order_relaxed);
+  }
   if (!mapping_.anchored()) {  // the messages wait for a cycle with a clean read
     cycles_.fetch_add(1, std::memory_order_release);
     return 0;

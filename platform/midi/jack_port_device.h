@@ -52,6 +52,12 @@ class JackPortDevice : public MidiDevice {
   // their moment alone again.
   void landAt(MidiMoment moment, uint32_t frame) { tellLanding(moment, frame, true); }
   void endLanding(MidiMoment moment) { tellLanding(moment, 0, false); }
+  // From landAt to endLanding the frames stay on the server's clock: when
+  // that runs behind the monotonic clock (or ahead of it), the frame of a
+  // moment comes this many frames later (earlier) than it did at the
+  // landing, and a sender that waits as much more keeps every message in
+  // time for its frame. Any thread.
+  int64_t streamLagFrames() const { return lag_.load(std::memory_order_relaxed); }
 
   // "client:MIDI out", for routing.
   std::string portName() const;
@@ -74,6 +80,7 @@ class JackPortDevice : public MidiDevice {
   std::atomic<bool> alive_{false};
   mutable std::atomic<bool> told_{false};
   std::atomic<uint64_t> cycles_{0};  // process cycles run, for the drain at close
+  std::atomic<int64_t> lag_{0};       // the mapping's lag at the last clean cycle
   uint32_t rate_ = 48000;
 
   // A landing told by landAt or endLanding.
@@ -92,6 +99,7 @@ class JackPortDevice : public MidiDevice {
   MidiMoment landFrom_ = 0;
   int64_t shift_ = 0;
   int64_t earlierShift_ = 0;
+  bool holding_ = false;  // a landing is told: the mapping holds its anchor
 };
 
 }  // namespace sonavine

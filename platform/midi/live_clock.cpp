@@ -58,13 +58,18 @@ void LiveClock::startAt(MidiMoment origin) {
   origin_ = origin;
 }
 
-int64_t LiveClock::waitFor(int64_t due) {
-  const int64_t deadline = momentOf(due);
-  timespec ts{static_cast<time_t>(deadline / 1'000'000'000), static_cast<long>(deadline % 1'000'000'000)};
+int64_t LiveClock::waitFor(int64_t due) { return waitLater(due, 0); }
+
+int64_t LiveClock::waitLater(int64_t due, int64_t laterNs) {
+  const int64_t deadline = momentOf(due) + laterNs;
+  // Waiting longer than the ticks say, the loop still looks at its input.
+  const int64_t until = laterNs > 0 ? std::min(deadline, monotonicNow() + kLongestLaterNapNs) : deadline;
+  timespec ts{static_cast<time_t>(until / 1'000'000'000), static_cast<long>(until % 1'000'000'000)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
-  const int64_t elapsed = (monotonicNow() - origin_) / 1'000'000;
-  return elapsed > due ? elapsed : due;
+  const int64_t now = monotonicNow();
+  const int64_t elapsed = (now - laterNs - origin_) / 1'000'000;
+  return elapsed > due || now < deadline ? elapsed : due;
 }
 
 }  // namespace sonavine

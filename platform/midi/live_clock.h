@@ -34,6 +34,12 @@ class LiveClock : public PlayClock {
  protected:
   // Tick 0 at a moment of the caller's choosing, now or not.
   void startAt(MidiMoment origin);
+  // waitFor, with every tick laterNs after its moment (earlier when
+  // negative): a clock that follows another one's drift. Waiting later, it
+  // returns at least every kLongestLaterNapNs, with the tick reached so far
+  // (less than due), so the loop still looks at its input.
+  static constexpr int64_t kLongestLaterNapNs = 10'000'000;
+  int64_t waitLater(int64_t due, int64_t laterNs);
 
  private:
   void raisePriority();

@@ -68,12 +68,21 @@ void TransportClock::standOn(const JackTransport::Roll& roll) {
   const int64_t ahead = int64_t(int32_t(landing - roll.frame)) - (p ? p->latencyFrames() : 0);
   const MidiMoment origin = roll.moment + ahead * 1'000'000'000 / rate;
   if (p) p->landAt(origin, landing);
+  lagAtStand_ = p ? p->streamLagFrames() : 0;
   startAt(origin);
   rollVersion_ = roll.version;
 }
 
+// The port keeps the ticks on the server's frames; the ticks wait as much
+// longer as the server's clock has fallen behind since they stood on the
+// roll (less when it ran ahead), so each is in time for its frame and none
+// piles up waiting for it.
 int64_t TransportClock::waitFor(int64_t due) {
-  if (rolled_) return LiveClock::waitFor(due);
+  if (rolled_) {
+    const JackPortDevice* p = port();
+    const int64_t lag = p ? p->streamLagFrames() - lagAtStand_ : 0;
+    return waitLater(due, lag * 1'000'000'000 / int64_t(transport_.sampleRate()));
+  }
   std::this_thread::sleep_for(kNap);
   return 0;
 }

@@ -2,7 +2,8 @@
 // The clock of a play that follows JACK transport: tick 0 is the moment the
 // transport passes the composition time the play starts from, a cycle after
 // the play said it was ready, so nothing of the start is late. Through the
-// JACK MIDI port the ticks land on the transport's frames exactly; other
+// JACK MIDI port the ticks land on the transport's frames exactly, and they
+// keep to the server's clock where that drifts from the monotonic one; other
 // devices place them by their moment. A stop or a relocate of the transport
 // comes to the play loop as its cue. One per play, made by whoever starts
 // it; holds the transport and the output device by reference.
@@ -48,6 +49,7 @@ class TransportClock : public LiveClock {
   int32_t tenths_;
   uint64_t stops_;
   uint64_t rollVersion_ = 0;
+  int64_t lagAtStand_ = 0;  // the port's lag when the ticks stood on the roll
   bool rolled_ = false;
   bool gaveUp_ = false;
 };

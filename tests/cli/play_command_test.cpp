@@ -330,20 +330,35 @@ TEST_F(PlayEndingTest, AServerKilledUnderTheSynthesiserEndsThePlayWithAMessage) 
 }
 
 // The millisecond of a play from `tenths` at which its first note on goes.
-int64_t offlineFirstNoteOnMs(const std::string& path, int32_t tenths) {
+// The note ons and offs of a play from `tenths` on the virtual clock, each at
+// its frame from the start of the play, for `ms` milliseconds.
+std::vector<TimedNote> offlineNotes(const std::string& path, int32_t tenths, int64_t ms) {
   PlaybackRig rig;
   loadComposition(rig.model, path, nullptr);
   placeTimeLineAt(rig.model, tenths);
   rig.model.playingComposition = 1;
   OfflineClock clock(1);
-  rig.view.input = [&rig](int&, int&) { return rig.notesOn().empty() ? PlaybackInput::None : PlaybackInput::Stop; };
+  rig.view.input = [&clock, ms](int&, int&) { return clock.now() > ms ? PlaybackInput::Stop : PlaybackInput::None; };
   rig.engine.runPlayback(rig.view, clock);
-  return rig.sent(0x90).empty() ? -1 : rig.sent(0x90).front().first;
+  std::vector<TimedNote> out;
+  for (const auto& [at, bytes] : rig.sent())
+    if ((bytes[0] & 0xF0) == 0x90 || (!out.empty() && (bytes[0] & 0xF0) == 0x80)) out.push_back({at * kRate / 1000, bytes});
+  return out;
+}
+
+std::vector<Bytes> messagesOf(const std::vector<TimedNote>& notes) {
+  std::vector<Bytes> out;
+  for (const TimedNote& n : notes) out.push_back(n.second);
+  return out;
 }
 
 // The same composition from 0:0:1:0, once with the tool's own start and once
-// from the transport located there: the same notes at the same frames from
-// the first note on, whatever the transport's own frame is.
+// from the transport located there: the same notes. The followed play keeps
+// the server's frames, so each of its notes lands at the frame its tick puts
+// it at from the frame the transport rolled from (transport frame 48000, the
+// play's 0:0:1:0). The tool's own start keeps the system clock, which a
+// dummy server on a busy machine does not follow to the frame, so only its
+// messages are compared.
 void PlayCommandTest::expectTransportStartIsAButtonStart() {
   writeComposition("song.son", 263);  // a pixel a tenth: --from 0:0:1:0 is 0:0:1:0
   startPlay("song.son --output port --from 0:0:1:0");
@@ -359,18 +374,25 @@ void PlayCommandTest::expectTransportStartIsAButtonStart() {
   ASSERT_TRUE(noteOnsHeard(30));
   transport("stop\n");
   ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
-  const std::vector<TimedNote> followed = notesFromFirst(receiver.events());
-
-  const std::vector<TimedNote> expected = within(button, kRate);
-  ASSERT_GT(expected.size(), 20u);
-  EXPECT_EQ(within(followed, kRate), expected);
-  // To the frame: tick 0 on the frame the transport rolled from (transport
-  // frame 48000, the play's 0:0:1:0), the first note where its tick puts it.
-  int64_t firstOn = -1;
-  for (const testing::ReceivedEvent& e : receiver.events())
-    if ((e.bytes[0] & 0xF0) == 0x90 && firstOn < 0) firstOn = e.frame;
   ASSERT_GE(watcher.rolledAt(), 0);
-  EXPECT_EQ(firstOn - watcher.rolledAt(), offlineFirstNoteOnMs("song.son", 10) * kRate / 1000);
+  std::vector<TimedNote> followed;
+  for (const testing::ReceivedEvent& e : receiver.events()) {
+    const int kind = e.bytes[0] & 0xF0;
+    if (kind == 0x90 || (!followed.empty() && kind == 0x80)) followed.push_back({e.frame - watcher.rolledAt(), e.bytes});
+  }
+  ASSERT_FALSE(followed.empty());
+
+  // A second from the first note on, which the receiver was connected for.
+  std::vector<TimedNote> expected = offlineNotes("song.son", 10, 3000);
+  ASSERT_FALSE(expected.empty());
+  const int64_t window = expected.front().first + kRate;
+  expected = within(expected, window);
+  ASSERT_GT(expected.size(), 20u);
+  EXPECT_EQ(within(followed, window), expected);
+  const std::vector<Bytes> buttonMessages = messagesOf(button);
+  ASSERT_GE(buttonMessages.size(), expected.size());
+  EXPECT_EQ(std::vector<Bytes>(buttonMessages.begin(), buttonMessages.begin() + ptrdiff_t(expected.size())),
+            messagesOf(expected));
   // The transport's stop closed every note.
   EXPECT_EQ(testing::soundingNotes(heardUntil({0xBF, 64, 0})), (std::map<std::pair<int, int>, int>{}));
 }
@@ -407,16 +429,7 @@ void writeSteadyComposition(const std::string& path) {
 // The notes of a play from `tenths` on the virtual clock, frames from the
 // first note on, for a second.
 std::vector<TimedNote> offlineNotesFrom(const std::string& path, int32_t tenths) {
-  PlaybackRig rig;
-  loadComposition(rig.model, path, nullptr);
-  placeTimeLineAt(rig.model, tenths);
-  rig.model.playingComposition = 1;
-  OfflineClock clock(1);
-  rig.view.input = [&clock](int&, int&) { return clock.now() > 3000 ? PlaybackInput::Stop : PlaybackInput::None; };
-  rig.engine.runPlayback(rig.view, clock);
-  std::vector<TimedNote> out;
-  for (const auto& [ms, bytes] : rig.sent())
-    if ((bytes[0] & 0xF0) == 0x90 || (!out.empty() && (bytes[0] & 0xF0) == 0x80)) out.push_back({ms * kRate / 1000, bytes});
+  std::vector<TimedNote> out = offlineNotes(path, tenths, 3000);
   const int64_t first = out.empty() ? 0 : out.front().first;
   for (TimedNote& n : out) n.first -= first;
   return within(out, kRate);

@@ -28,9 +28,14 @@ struct Cycle {
 struct Placed {
   MidiMoment moment;
   int64_t frame;  // -1 until placed
+  bool late = false;  // its frame had passed when it was placed
 };
 
-std::vector<Placed> play(const std::function<bool(int, Cycle&)>& cycleAt, int notes, MidiMoment spacing) {
+// Following, the mapping holds and each message is sent the mapping's lag
+// later than its moment (earlier when the stream runs ahead), as a play
+// that follows the transport sends.
+std::vector<Placed> play(const std::function<bool(int, Cycle&)>& cycleAt, int notes, MidiMoment spacing,
+                         bool following = false) {
   std::vector<Placed> meant;
   for (int i = 0; i < notes; ++i) {
     meant.push_back({kSecond / 2 + i * spacing, -1});                // note on
@@ -44,13 +49,15 @@ std::vector<Placed> play(const std::function<bool(int, Cycle&)>& cycleAt, int no
   int64_t frame = 0;  // the cycle's frame, not wrapping
   for (int k = 0; cycleAt(k, c); ++k) {
     frame = k == 0 ? c.frame : frame + uint32_t(c.frame - uint32_t(frame));
-    while (sent < meant.size() && meant[sent].moment <= c.moment) queue.push_back(sent++);
-    mapping.follow(c.frame, c.moment, kPeriod, !queue.empty());
+    const MidiMoment later = following ? mapping.lag() * kSecond / kRate : 0;
+    while (sent < meant.size() && meant[sent].moment + later <= c.moment) queue.push_back(sent++);
+    mapping.follow(c.frame, c.moment, kPeriod, !queue.empty(), following);
     while (!queue.empty()) {
       Placed& m = meant[queue.front()];
       const int64_t offset = int32_t(mapping.frameOf(m.moment) + kLatency - c.frame);
       if (offset >= kPeriod) break;
       m.frame = std::max<int64_t>(frame + std::max<int64_t>(offset, 0), last);
+      m.late = offset < 0;
       last = m.frame;
       queue.pop_front();
     }
@@ -131,6 +138,40 @@ TEST(FrameMapping, FollowsTheServerOverALongLagWithoutLosingOrBunchingNotes) {
     const Placed& end = placed.back();
     const int64_t waited = end.frame - streamFrameAt(c.cycleAt, end.moment);
     EXPECT_LE(waited, kLatency + kRate * FrameMapping::kMaxLagMs / 1000 + 2 * kPeriod) << "the lag was not caught up";
+  }
+}
+
+// A sender that follows the held mapping's lag: however the server's clock
+// goes against the monotonic one, every message lands on the frame of its
+// moment from the anchor, in time, as the frames of a transport it follows.
+TEST(FrameMapping, HeldItKeepsEveryMessageOnItsFrameForASenderThatFollowsItsLag) {
+  const MidiMoment period = MidiMoment(kPeriod) * kSecond / kRate;
+  constexpr int kCycles = 40 * kRate / kPeriod;
+  const auto paced = [period](MidiMoment percent, MidiMoment heldFor) {
+    return [=](int k, Cycle& c) {
+      const MidiMoment at = k * period * percent / 100;
+      c = {uint32_t(k) * kPeriod, at >= kSecond ? at + heldFor : at};
+      return k < kCycles;
+    };
+  };
+  const struct {
+    const char* label;
+    std::function<bool(int, Cycle&)> cycleAt;
+  } cases[] = {{"on time", paced(100, 0)},
+               {"15 % slow", paced(115, 0)},
+               {"7 % fast", paced(93, 0)},
+               {"held up 3 s", paced(100, 3 * kSecond)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::vector<Placed> placed = play(c.cycleAt, 300, kSecond / 10, true);
+    int off = -1, late = -1;
+    for (size_t i = 0; i < placed.size(); ++i) {
+      const int64_t meant = placed[i].moment * kRate / kSecond + kLatency;  // the first cycle is frame 0 at moment 0
+      if (placed[i].frame != meant && off < 0) off = int(i);
+      if (placed[i].late && late < 0) late = int(i);
+    }
+    EXPECT_EQ(off, -1) << "not on its frame";
+    EXPECT_EQ(late, -1) << "sent after its frame";
   }
 }
 

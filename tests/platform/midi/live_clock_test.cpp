@@ -96,5 +96,23 @@ TEST(LiveClock, AsksForRealTimeSaysWhatItGotAndGivesItBack) {
   configureLog("0");
 }
 
+// A clock that follows another one's drift waits later or less than its
+// ticks say.
+class FollowingClock : public LiveClock {
+ public:
+  FollowingClock() : LiveClock(8, false) {}
+  int64_t waitLaterFor(int64_t due, int64_t laterNs) { return waitLater(due, laterNs); }
+};
+
+// Far later, it comes back after a nap short of the tick, so the loop looks
+// at its input; earlier, a tick whose time has come returns at once with
+// the ticks reached.
+TEST(LiveClock, AClockThatWaitsLaterStillWakesForTheInputAndOneThatWaitsLessCatchesUp) {
+  FollowingClock clock;
+  clock.start();
+  EXPECT_LT(clock.waitLaterFor(5, 3'600'000'000'000), 5);
+  EXPECT_GE(clock.waitLaterFor(500, -1'000'000'000), 1000);
+}
+
 }  // namespace
 }  // namespace sonavine
