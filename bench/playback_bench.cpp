@@ -1,5 +1,6 @@
 // Figures for the play loop: (a) how late each send leaves against its
-// tick's ideal moment on the live clock, (b) the CPU a live 16-track
+// tick's ideal moment on the live clock (negative: ahead of it; the loop
+// wakes LiveClock::kSendAheadNs before each tick), (b) the CPU a live 16-track
 // performance costs, also through the scheduled synthesiser, (c) how fast an
 // hour renders on the virtual clock.
 // Prints figures; asserts nothing.
@@ -142,7 +143,8 @@ LiveRun livePerformance(int seconds, bool noteLateness, bool realTime = true) {
     auto ms = [&](double q) { return late[static_cast<size_t>(q * (late.size() - 1))] / 1e6; };
     std::printf("live, 16 tracks, units of 11 ms, %d s, play thread %s: %zu sends\n", seconds,
                 clock.realTimePriority() > 0 ? "real time (SCHED_FIFO)" : "at normal priority", late.size());
-    std::printf("  send lateness ms: min %.4f  median %.4f  p99 %.4f  max %.4f\n", ms(0), ms(0.5), ms(0.99), ms(1));
+    std::printf("  send lateness ms (woken %.2f ms ahead): min %.4f  median %.4f  p99 %.4f  max %.4f\n",
+                LiveClock::kSendAheadNs / 1e6, ms(0), ms(0.5), ms(0.99), ms(1));
     std::printf("  wakes: %.0f per second\n", run.wakes / run.wall);
   }
   return run;

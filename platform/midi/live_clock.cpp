@@ -61,14 +61,15 @@ void LiveClock::startAt(MidiMoment origin) {
 int64_t LiveClock::waitFor(int64_t due) { return waitLater(due, 0); }
 
 int64_t LiveClock::waitLater(int64_t due, int64_t laterNs) {
-  const int64_t deadline = momentOf(due) + laterNs;
+  const int64_t shift = laterNs - kSendAheadNs;
+  const int64_t deadline = momentOf(due) + shift;
   // Waiting longer than the ticks say, the loop still looks at its input.
   const int64_t until = laterNs > 0 ? std::min(deadline, monotonicNow() + kLongestLaterNapNs) : deadline;
   timespec ts{static_cast<time_t>(until / 1'000'000'000), static_cast<long>(until % 1'000'000'000)};
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
   }
   const int64_t now = monotonicNow();
-  const int64_t elapsed = (now - laterNs - origin_) / 1'000'000;
+  const int64_t elapsed = (now - shift - origin_) / 1'000'000;
   return elapsed > due || now < deadline ? elapsed : due;
 }
 

@@ -9,6 +9,9 @@
 namespace sonavine {
 
 // Absolute 1 ms deadlines on CLOCK_MONOTONIC, slept for with clock_nanosleep.
+// The thread wakes kSendAheadNs before each: a machine's wake comes late by
+// about as much, and every device places a message by its moment, so a
+// message sent a little ahead sounds on time and one sent late may not.
 // Input is looked at on every wake, and at least every pollEveryTicks ms.
 // From start on, the thread that waits asks for real-time scheduling
 // (SCHED_FIFO at kPlayPriority, or the lower ceiling RLIMIT_RTPRIO allows),
@@ -19,6 +22,7 @@ class LiveClock : public PlayClock {
  public:
   // Below a JACK server's own threads (10 and up by default).
   static constexpr int kPlayPriority = 5;
+  static constexpr int64_t kSendAheadNs = 250'000;
 
   explicit LiveClock(int64_t pollEveryTicks = 8, bool realTime = true) : poll_(pollEveryTicks), realTime_(realTime) {}
   ~LiveClock() override;
