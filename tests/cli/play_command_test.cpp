@@ -50,16 +50,30 @@ void writeComposition(const std::string& path, int32_t totalTenths) {
   ASSERT_TRUE(rig.shell.messages.empty());
 }
 
-// The note ons and offs heard from index `from` on, each with its frame
-// counted from the first note on among them.
 using TimedNote = std::pair<int64_t, Bytes>;
-std::vector<TimedNote> notesFromFirst(const std::vector<testing::ReceivedEvent>& events, size_t from = 0) {
+
+// The note ons and offs among timed messages, from the first note on.
+std::vector<TimedNote> notesFromFirstOn(const std::vector<TimedNote>& messages) {
   std::vector<TimedNote> out;
-  for (size_t i = from; i < events.size(); ++i) {
-    const int kind = events[i].bytes[0] & 0xF0;
-    if ((kind == 0x90 && out.empty()) || (!out.empty() && (kind == 0x90 || kind == 0x80)))
-      out.push_back({events[i].frame, events[i].bytes});
+  for (const TimedNote& m : messages) {
+    const int kind = m.second[0] & 0xF0;
+    if (kind == 0x90 || (!out.empty() && kind == 0x80)) out.push_back(m);
   }
+  return out;
+}
+
+// The note ons and offs heard from index `from` on, each with its frame less
+// `origin`.
+std::vector<TimedNote> notesHeard(const std::vector<testing::ReceivedEvent>& events, size_t from, int64_t origin) {
+  std::vector<TimedNote> heard;
+  for (size_t i = from; i < events.size(); ++i) heard.push_back({events[i].frame - origin, events[i].bytes});
+  return notesFromFirstOn(heard);
+}
+
+// Those heard from index `from` on, each with its frame counted from the
+// first note on among them.
+std::vector<TimedNote> notesFromFirst(const std::vector<testing::ReceivedEvent>& events, size_t from = 0) {
+  std::vector<TimedNote> out = notesHeard(events, from, 0);
   const int64_t first = out.empty() ? 0 : out.front().first;
   for (TimedNote& n : out) n.first -= first;
   return out;
@@ -329,7 +343,6 @@ TEST_F(PlayEndingTest, AServerKilledUnderTheSynthesiserEndsThePlayWithAMessage) 
   EXPECT_NE(testing::readFileText(log).find("the JACK server is gone"), std::string::npos) << testing::readFileText(log);
 }
 
-// The millisecond of a play from `tenths` at which its first note on goes.
 // The note ons and offs of a play from `tenths` on the virtual clock, each at
 // its frame from the start of the play, for `ms` milliseconds.
 std::vector<TimedNote> offlineNotes(const std::string& path, int32_t tenths, int64_t ms) {
@@ -340,10 +353,9 @@ std::vector<TimedNote> offlineNotes(const std::string& path, int32_t tenths, int
   OfflineClock clock(1);
   rig.view.input = [&clock, ms](int&, int&) { return clock.now() > ms ? PlaybackInput::Stop : PlaybackInput::None; };
   rig.engine.runPlayback(rig.view, clock);
-  std::vector<TimedNote> out;
-  for (const auto& [at, bytes] : rig.sent())
-    if ((bytes[0] & 0xF0) == 0x90 || (!out.empty() && (bytes[0] & 0xF0) == 0x80)) out.push_back({at * kRate / 1000, bytes});
-  return out;
+  std::vector<TimedNote> sent;
+  for (const auto& [at, bytes] : rig.sent()) sent.push_back({at * kRate / 1000, bytes});
+  return notesFromFirstOn(sent);
 }
 
 std::vector<Bytes> messagesOf(const std::vector<TimedNote>& notes) {
@@ -375,11 +387,7 @@ void PlayCommandTest::expectTransportStartIsAButtonStart() {
   transport("stop\n");
   ASSERT_EQ(play.wait(), 0) << testing::readFileText("play.err");
   ASSERT_GE(watcher.rolledAt(), 0);
-  std::vector<TimedNote> followed;
-  for (const testing::ReceivedEvent& e : receiver.events()) {
-    const int kind = e.bytes[0] & 0xF0;
-    if (kind == 0x90 || (!followed.empty() && kind == 0x80)) followed.push_back({e.frame - watcher.rolledAt(), e.bytes});
-  }
+  const std::vector<TimedNote> followed = notesHeard(receiver.events(), 0, watcher.rolledAt());
   ASSERT_FALSE(followed.empty());
 
   // A second from the first note on, which the receiver was connected for.
