@@ -2,7 +2,7 @@
 // tick's ideal moment on the live clock (negative: ahead of it; the loop
 // wakes LiveClock::kSendAheadNs before each tick), (b) the CPU a live 16-track
 // performance costs, also through the scheduled synthesiser, (c) how fast an
-// hour renders on the virtual clock.
+// hour renders on the virtual clock, beside a reference loop for the host's pace.
 // Prints figures; asserts nothing.
 
 #include <sys/resource.h>
@@ -227,13 +227,33 @@ uint64_t fileHash(const char* path, size_t& size) {
 }
 
 // Best of `runs`, the machine being shared.
+// The host's own pace, beside the render's: a fixed run of dependent integer
+// work that lives in the first-level cache, as the play loop's does. Shared
+// machines go through slower spells (a busy neighbour, a lower clock) that
+// stretch both alike.
+double referenceSeconds() {
+  const int64_t t0 = monotonicNow();
+  uint64_t x = 88172645463325252ull;
+  for (int i = 0; i < 100'000'000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+  }
+  const double seconds = (monotonicNow() - t0) / 1e9;
+  // Keeps the loop from being folded away.
+  if (x == 0) std::printf("(the reference came to nothing)\n");
+  return seconds;
+}
+
 void offlineSpeed(int runs) {
   double best = 1e9;
+  double bestReference = 1e9;
   double bestPlay = 1e9;
   double bestPlayCpu = 1e9;
   uint64_t hash = 0;
   size_t size = 0;
   for (int run = 0; run < runs; ++run) {
+    bestReference = std::min(bestReference, referenceSeconds());
     Rig rig(36000, 1, false);
     rig.recorder.beginRecording(rig.engine.hundredths);
     OfflineClock clock;
@@ -252,6 +272,8 @@ void offlineSpeed(int runs) {
               3600.0 / best);
   std::printf("  the play alone (best): %.3f s, %.3f s CPU; the file: %zu bytes, FNV-1a %016llx\n", bestPlay,
               bestPlayCpu, size, static_cast<unsigned long long>(hash));
+  std::printf("  the host's pace: a reference loop of 100 M dependent steps took %.3f s (best of %d)\n",
+              bestReference, runs);
 }
 
 // The same performance with its audio: the renderer keeps every sample in

@@ -4,7 +4,7 @@
 // tool on the same MIDI file and soundfont; 16 busy tracks with the thread
 // count the render chooses against one thread and against that tool on
 // the MIDI file the render recorded, and at 1, 2, 4 and 8
-// threads; the peak memory of a WAV render at two lengths; the load
+// threads, beside what one meeting of threads costs here; the peak memory of a WAV render at two lengths; the load
 // average before and after.
 // Prints figures; asserts nothing. Usage: render_bench [PAIRS] [MINUTES] [keep]
 
@@ -15,10 +15,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/busy_tracks.h"
@@ -97,6 +101,54 @@ std::string loadAverage() {
   return text;
 }
 
+// What one meeting of a synthesiser's threads costs on this machine: the
+// calling thread wakes `threads - 1` sleeping workers through a condition
+// variable and waits until each has answered, as the synthesiser's mixer
+// does once a render call. A gap of busy work between meetings lets the
+// workers fall asleep again. Median and 99th percentile, in microseconds.
+std::pair<double, double> meetingCost(int threads, int meetings) {
+  std::mutex mutex;
+  std::condition_variable wake, answered;
+  int64_t round = 0;
+  int answers = 0;
+  bool quit = false;
+  std::vector<std::thread> workers;
+  for (int i = 1; i < threads; ++i)
+    workers.emplace_back([&] {
+      int64_t seen = 0;
+      std::unique_lock lock(mutex);
+      while (true) {
+        wake.wait(lock, [&] { return quit || round != seen; });
+        if (quit) return;
+        seen = round;
+        if (++answers == threads - 1) answered.notify_one();
+      }
+    });
+  std::vector<double> costs;
+  for (int m = 0; m < meetings; ++m) {
+    const int64_t gap = monotonicNow() + 40'000;
+    while (monotonicNow() < gap) {
+    }
+    const int64_t t0 = monotonicNow();
+    {
+      std::unique_lock lock(mutex);
+      answers = 0;
+      ++round;
+      wake.notify_all();
+      answered.wait(lock, [&] { return answers == threads - 1; });
+    }
+    costs.push_back((monotonicNow() - t0) / 1e3);
+  }
+  {
+    std::lock_guard lock(mutex);
+    quit = true;
+  }
+  wake.notify_all();
+  for (std::thread& w : workers) w.join();
+  std::sort(costs.begin(), costs.end());
+  return {costs[costs.size() / 2], costs[costs.size() * 99 / 100]};
+}
+
 void writeBusyTracks(const std::string& path, int minutes, int16_t unitTime) {
   QuietShell shell;
   CompositionModel model(shell);
@@ -162,6 +214,16 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < counts.size(); ++i)
       std::printf(" %d: %.2f s (%.2f x)", counts[i], median(times[i]),
                   median(times[i]) > 0 ? median(times[0]) / median(times[i]) : 0.0);
+    std::printf("\n");
+    // What the threads have to share out: the voices of one 64-frame block
+    // at one thread, against the machine's price of one meeting of them.
+    const double blocks = minutes * 60.0 * 44100 / 64;
+    std::printf("  one thread's time a 64-frame block: %.0f us; one meeting of the threads (median, p99):",
+                median(times[0]) * 1e6 / blocks);
+    for (int threads : {2, 4, 8}) {
+      const auto [p50, p99] = meetingCost(threads, 5000);
+      std::printf(" %d: %.0f us, %.0f us", threads, p50, p99);
+    }
     std::printf("\n");
   }
 
