@@ -2,7 +2,7 @@
 // tick's ideal moment on the live clock (negative: ahead of it; the loop
 // wakes LiveClock::kSendAheadNs before each tick), (b) the CPU a live 16-track
 // performance costs, also through the scheduled synthesiser, (c) how fast an
-// hour renders on the virtual clock, beside a reference loop for the host's pace.
+// hour renders on the virtual clock, beside two references for the host's pace.
 // Prints figures; asserts nothing.
 
 #include <sys/resource.h>
@@ -227,33 +227,46 @@ uint64_t fileHash(const char* path, size_t& size) {
 }
 
 // Best of `runs`, the machine being shared.
-// The host's own pace, beside the render's: a fixed run of dependent integer
-// work that lives in the first-level cache, as the play loop's does. Shared
-// machines go through slower spells (a busy neighbour, a lower clock) that
-// stretch both alike.
-double referenceSeconds() {
-  const int64_t t0 = monotonicNow();
+// The host's own pace, beside the render's: shared machines go through
+// slower spells (a busy neighbour, a lower clock). Two references, as the
+// render is both: dependent integer steps in registers, and a fresh mapping
+// the size of the hour's recording written through (its pages faulted in
+// and zeroed by the kernel, as the recording's are).
+struct HostPace {
+  double compute = 0;
+  double memory = 0;
+};
+
+HostPace hostPace() {
+  HostPace pace;
+  int64_t t0 = monotonicNow();
   uint64_t x = 88172645463325252ull;
   for (int i = 0; i < 100'000'000; ++i) {
     x ^= x << 13;
     x ^= x >> 7;
     x ^= x << 17;
   }
-  const double seconds = (monotonicNow() - t0) / 1e9;
-  // Keeps the loop from being folded away.
-  if (x == 0) std::printf("(the reference came to nothing)\n");
-  return seconds;
+  pace.compute = (monotonicNow() - t0) / 1e9;
+  constexpr size_t kBytes = 42u << 20;
+  t0 = monotonicNow();
+  std::vector<uint8_t> fresh(kBytes);
+  for (size_t i = 0; i < kBytes; i += 8) fresh[i] = static_cast<uint8_t>(x >> (i & 56));
+  pace.memory = (monotonicNow() - t0) / 1e9;
+  // Keeps both from being folded away.
+  if (fresh[kBytes / 2] == 1 && x == 0) std::printf("(the references came to nothing)\n");
+  return pace;
 }
 
 void offlineSpeed(int runs) {
   double best = 1e9;
-  double bestReference = 1e9;
+  HostPace bestPace{1e9, 1e9};
   double bestPlay = 1e9;
   double bestPlayCpu = 1e9;
   uint64_t hash = 0;
   size_t size = 0;
   for (int run = 0; run < runs; ++run) {
-    bestReference = std::min(bestReference, referenceSeconds());
+    const HostPace pace = hostPace();
+    bestPace = {std::min(bestPace.compute, pace.compute), std::min(bestPace.memory, pace.memory)};
     Rig rig(36000, 1, false);
     rig.recorder.beginRecording(rig.engine.hundredths);
     OfflineClock clock;
@@ -272,8 +285,9 @@ void offlineSpeed(int runs) {
               3600.0 / best);
   std::printf("  the play alone (best): %.3f s, %.3f s CPU; the file: %zu bytes, FNV-1a %016llx\n", bestPlay,
               bestPlayCpu, size, static_cast<unsigned long long>(hash));
-  std::printf("  the host's pace: a reference loop of 100 M dependent steps took %.3f s (best of %d)\n",
-              bestReference, runs);
+  std::printf("  the host's pace (best of %d): 100 M dependent steps in registers %.3f s, a fresh 42 MB written "
+              "through %.4f s\n",
+              runs, bestPace.compute, bestPace.memory);
 }
 
 // The same performance with its audio: the renderer keeps every sample in
