@@ -226,12 +226,14 @@ uint64_t fileHash(const char* path, size_t& size) {
   return h;
 }
 
-// Best of `runs`, the machine being shared.
-// The host's own pace, beside the render's: shared machines go through
-// slower spells (a busy neighbour, a lower clock). Two references, as the
-// render is both: dependent integer steps in registers, and a fresh mapping
-// the size of the hour's recording written through (its pages faulted in
-// and zeroed by the kernel, as the recording's are).
+// The host's own pace, beside the render's. A shared machine's cores do not
+// run alike: another guest busy on a core's other hardware thread takes its
+// execution units, and work that keeps them full (as the play's does) runs
+// slower there, by up to half, while a chain of dependent steps hardly
+// notices. Two references, as the render is both: four independent streams
+// of integer steps in registers, and a fresh mapping the size of the hour's
+// recording written through (its pages faulted in and zeroed by the kernel,
+// as the recording's are).
 struct HostPace {
   double compute = 0;
   double memory = 0;
@@ -240,23 +242,28 @@ struct HostPace {
 HostPace hostPace() {
   HostPace pace;
   int64_t t0 = monotonicNow();
-  uint64_t x = 88172645463325252ull;
+  uint64_t x[4] = {88172645463325252ull, 1, 2, 3};
   for (int i = 0; i < 100'000'000; ++i) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
+    for (uint64_t& v : x) {
+      v ^= v << 13;
+      v ^= v >> 7;
+      v ^= v << 17;
+    }
+    // In general registers, as the play's work is, not in vector ones.
+    asm volatile("" : "+r"(x[0]), "+r"(x[1]), "+r"(x[2]), "+r"(x[3]));
   }
   pace.compute = (monotonicNow() - t0) / 1e9;
   constexpr size_t kBytes = 42u << 20;
   t0 = monotonicNow();
   std::vector<uint8_t> fresh(kBytes);
-  for (size_t i = 0; i < kBytes; i += 8) fresh[i] = static_cast<uint8_t>(x >> (i & 56));
+  for (size_t i = 0; i < kBytes; i += 8) fresh[i] = static_cast<uint8_t>(x[0] >> (i & 56));
   pace.memory = (monotonicNow() - t0) / 1e9;
   // Keeps both from being folded away.
-  if (fresh[kBytes / 2] == 1 && x == 0) std::printf("(the references came to nothing)\n");
+  if (fresh[kBytes / 2] == 1 && (x[0] ^ x[1] ^ x[2] ^ x[3]) == 0) std::printf("(the references came to nothing)\n");
   return pace;
 }
 
+// Best of `runs`, the machine being shared.
 void offlineSpeed(int runs) {
   double best = 1e9;
   HostPace bestPace{1e9, 1e9};
@@ -285,8 +292,8 @@ void offlineSpeed(int runs) {
               3600.0 / best);
   std::printf("  the play alone (best): %.3f s, %.3f s CPU; the file: %zu bytes, FNV-1a %016llx\n", bestPlay,
               bestPlayCpu, size, static_cast<unsigned long long>(hash));
-  std::printf("  the host's pace (best of %d): 100 M dependent steps in registers %.3f s, a fresh 42 MB written "
-              "through %.4f s\n",
+  std::printf("  the host's pace (best of %d): 100 M rounds of four streams of integer steps %.3f s, a fresh 42 MB "
+              "written through %.4f s\n",
               runs, bestPace.compute, bestPace.memory);
 }
 
