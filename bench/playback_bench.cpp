@@ -226,11 +226,12 @@ uint64_t fileHash(const char* path, size_t& size) {
   return h;
 }
 
-// The host's own pace, beside the render's. A shared machine's cores do not
-// run alike: another guest busy on a core's other hardware thread takes its
-// execution units, and work that keeps them full (as the play's does) runs
-// slower there, by up to half, while a chain of dependent steps hardly
-// notices. Two references, as the render is both: four independent streams
+// The host's own pace, beside the render's. A shared machine's CPUs do not
+// run alike (another guest may be busy on a core's other hardware thread):
+// work that keeps a core's units full, as the play's does, can take twice as
+// long on one CPU as on the next, and longer than it did a minute ago, while
+// a chain of dependent steps hardly notices. Two references, as the render
+// is both: four independent streams
 // of integer steps in registers, and a fresh mapping the size of the hour's
 // recording written through (its pages faulted in and zeroed by the kernel,
 // as the recording's are).

@@ -3,9 +3,9 @@
 // both alike: the demo to WAV against the synthesiser's own command-line
 // tool on the same MIDI file and soundfont; 16 busy tracks with the thread
 // count the render chooses against one thread and against that tool on
-// the MIDI file the render recorded, and at 1, 2, 4 and 8
-// threads, beside what one meeting of threads costs here; the peak memory of a WAV render at two lengths; the load
-// average before and after.
+// the MIDI file the render recorded, and at 1, 2, 4 and 8 threads, beside
+// what one meeting of threads costs here; the peak memory of a WAV render at
+// two lengths; the load average before and after.
 // Prints figures; asserts nothing. Usage: render_bench [PAIRS] [MINUTES] [keep]
 
 #include <fcntl.h>
@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -215,8 +214,9 @@ int main(int argc, char** argv) {
       std::printf(" %d: %.2f s (%.2f x)", counts[i], median(times[i]),
                   median(times[i]) > 0 ? median(times[0]) / median(times[i]) : 0.0);
     std::printf("\n");
-    // What the threads have to share out: the voices of one 64-frame block
-    // at one thread, against the machine's price of one meeting of them.
+    // What the threads have to share out: about one thread's time for a
+    // 64-frame block (the render's tail counts in), against the machine's
+    // price of one meeting of them.
     const double blocks = minutes * 60.0 * 44100 / 64;
     std::printf("  one thread's time a 64-frame block: %.0f us; one meeting of the threads (median, p99):",
                 median(times[0]) * 1e6 / blocks);
