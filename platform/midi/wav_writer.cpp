@@ -13,6 +13,17 @@ constexpr size_t kHeaderBytes = 44;
 constexpr size_t kPieceSamples = 1 << 16;
 static_assert(WavWriter::kMaxDataBytes + kHeaderBytes < INT32_MAX);
 
+// A sample in -1..1 to 16 bits, rounded half away from zero as std::lround
+// rounds it, without a call for each sample. v - t is exact (|v| < 2^15).
+// A NaN gives 0, as it did through lround.
+int16_t sampleOf(float s) {
+  if (std::isnan(s)) return 0;
+  const float v = std::clamp(s, -1.0f, 1.0f) * 32767.0f;
+  const auto t = static_cast<int32_t>(v);
+  const float r = v - static_cast<float>(t);
+  return static_cast<int16_t>(t + (r >= 0.5f) - (r <= -0.5f));
+}
+
 void header(uint8_t (&bytes)[kHeaderBytes], uint32_t rate, uint32_t dataBytes) {
   ByteWriter w(bytes);
   w.bytes("RIFF", 4);
@@ -51,7 +62,7 @@ bool WavWriter::append(const float* samples, size_t frames) {
     const size_t n = std::min(kPieceSamples, count - done);
     ByteWriter p(std::span<uint8_t>(piece_.data(), 2 * n));
     for (size_t i = done; i < done + n; ++i)
-      p.i16(int16_t(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f)));
+      p.i16(sampleOf(samples[i]));
     if (!file_->write(piece_.data(), 2 * n)) {
       failed_ = true;
       return false;
